@@ -309,6 +309,8 @@ bool TDrawWindowWidget::canChangeView() const { return FWindow->canChangeView();
 
 bool TDrawWindowWidget::BrushGhost() const { return FTools.BrushGhost(); }
 
+sSize TDrawWindowWidget::GhostSize() const { return FTools.GhostSize(); }
+
 // ---------------------------------------------------------------------------
 // The window's surface
 

@@ -72,6 +72,7 @@ class TDrawWindowWidget final : public QWidget,
   [[nodiscard]] bool canChangeView() const override;
   [[nodiscard]] bool showScrollBar() const override { return FShowScrollBar; }
   [[nodiscard]] bool BrushGhost() const override;
+  [[nodiscard]] sSize GhostSize() const override;
 
   // IDrawWindowSurface
   void SetCursor(const SDrawWindowCursor& ACursor) override;

@@ -23,6 +23,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <optional>
+#include <string_view>
 
 #include "gui/base/cursorTable.h"
 #include "gui/base/modalRunner.h"
@@ -336,6 +338,15 @@ void TMainForm::AppDeactivate() {
   if (TDrawWindowWidget* w = AC()) w->Window().FormDeactivate();
 }
 
+bool TMainForm::ExecuteActionByName(std::string_view AName) {
+  const std::optional<TMainAction> action = FindActionByName(AName);
+  if (!action.has_value() || FHandlers == nullptr) return false;
+  // The handler with its own checks; the tool window's callers have made
+  // theirs, the action's enabling rule is the menu's.
+  FHandlers->Execute(*action);
+  return true;
+}
+
 void TMainForm::doFirstActivate() {
   Trace("CreateToolForm");
   TToolFormLinks links;
@@ -353,8 +364,8 @@ void TMainForm::doFirstActivate() {
   links.FlushTablet = [this] {
     if (FTablet != nullptr) (void)FTablet->flushPackets();
   };
+  links.ExecuteAction = [this](std::string_view AName) { return ExecuteActionByName(AName); };
   FTool = CreateToolForm(*this, std::move(links));
-  FTool->SetEventStepHandler([this] { Handlers().Execute(TMainAction::ActEventStep); });
   // The saved layout (or the default one) is restored beside the client
   // area at the tool window's first start-up.
   FTool->SetLayoutClient(ToolLayoutClient());

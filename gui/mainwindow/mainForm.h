@@ -225,6 +225,10 @@ class TMainForm final : public QMainWindow,
 
   // ---- Actions, menus, tool bar, shortcuts and status pop-ups
   [[nodiscard]] TMainActionList& Actions() const { return *FActions; }
+  // Runs the handler of the action of the name (the tool window's buttons,
+  // pop-ups, list menus and drops call it), without the action's enabling
+  // rule; false for a name of no action.
+  bool ExecuteActionByName(std::string_view AName);
   [[nodiscard]] TMainActionHandlers& Handlers() const { return *FHandlers; }
   [[nodiscard]] TMainMenus& Menus() const { return *FMenus; }
   [[nodiscard]] TMainToolBar& ToolBar() const { return *FToolBar; }

@@ -14,6 +14,7 @@
 #include "gui/toolwindow/colorCell.h"
 #include "gui/toolwindow/colorPicker.h"
 #include "gui/toolwindow/toolFormDocViews.h"
+#include "gui/toolwindow/toolFormLabels.h"
 #include "gui/toolwindow/optBrushFrames.h"
 #include "gui/toolwindow/optToolFrames.h"
 #include "gui/toolwindow/toolFormKeys.h"
@@ -21,6 +22,7 @@
 #include "gui/toolwindow/toolFormPlayback.h"
 #include "gui/toolwindow/toolOptionView.h"
 #include "gui/toolwindow/toolViews.h"
+#include "gui/widgets/aspectRotationGauge.h"
 #include "gui/widgets/itemPicker.h"
 #include "gui/widgets/numEdit.h"
 #include "main/brush/gradMngr.h"
@@ -45,6 +47,7 @@
 #include "main/toolwindow/toolColorState.h"
 #include "main/toolwindow/toolCursors.h"
 #include "main/toolwindow/toolMode.h"
+#include "main/toolwindow/toolWindowActions.h"
 #include "main/ui/QrGlyphType.h"
 #include "main/ui/modalResult.h"
 #include "main/ui/numMngr.h"
@@ -110,8 +113,8 @@ class TToolForm::TModeHost final : public IToolModeHost {
     if (F.FLinks.SwitchPaintLevel) F.FLinks.SwitchPaintLevel(ALevel);
   }
   void ClearHint() override { F.SetStatusHint(""); }
-  void ExecuteAction(std::string_view AAction) override {
-    if (F.FLinks.ExecuteAction) F.FLinks.ExecuteAction(AAction);
+  bool ExecuteAction(std::string_view AAction) override {
+    return F.FLinks.ExecuteAction ? F.FLinks.ExecuteAction(AAction) : false;
   }
   void DispatchPaintParam() override { F.FDispatch->DispatchPaintParam(); }
   void DispatchOpaque(Single AOpacity) override { F.FDispatch->DispatchOpaque(AOpacity); }
@@ -140,7 +143,8 @@ class TToolForm::TModeViews final : public IToolModeViews {
       case NumNibMinRad: return &d.NumNibMinRad;
       case NumGradRep: return &d.GradAttr.NumGradRep;
       case NumSmoothLevel: return &d.NumSmoothLevel;
-      default: return nullptr;
+      // The navigator's and the layer view's models are the document views'.
+      default: return F.FDocViewsLink ? F.FDocViewsLink->ValueModel(AModel) : nullptr;
     }
   }
   void ToolButtonsChanged() override { F.ShowToolButtons(); }
@@ -289,7 +293,7 @@ class TToolForm::TDispatchHost final : public IPaintDispatchHost {
   }
   void UpdatePenNibView() override { F.FViews->LstPenNib().update(); }
   void UpdatePenMtdView() override { F.FViews->LstPenMtd().update(); }
-  [[nodiscard]] Single NibGaugeDisplayScale() const override { return 1; }
+  [[nodiscard]] Single NibGaugeDisplayScale() const override { return F.FNibGaugeScale; }
   [[nodiscard]] bool DrawToolAutoSave() const override { return AppProfile().DrawToolAutoSave; }
   void ClearNibListSelection() override { F.FViews->LstPenNib().SetSelectIndex(-1); }
   void ShowBrushControls() override {
@@ -414,13 +418,14 @@ TToolForm::TToolForm(QWidget& AMainWindow, TToolFormLinks ALinks)
   FPlayback = std::make_unique<TToolFormPlayback>(TToolFormPlaybackParts{
       *FViews, *FMode, *FOptions, FLinks.ActiveWindow,
       [this] {
-        if (FLinks.ExecuteAction) FLinks.ExecuteAction("ActEventStep");
+        if (FLinks.ExecuteAction) (void)FLinks.ExecuteAction(tool_action::kEventStep);
       }});
   FViews->LstPenMtd().Attach(FBrushes.get(), &Stroke());
   FViews->LstPenNib().Attach(FNibs.get());
   FViews->ChkGrad().Attach(FGradMngr.get());
   FViews->ChkTone().Attach(FToneMngr.get());
   BindViews();
+  BindValueLabels(*FViews, *FMode);
   // The colours of the last session, a pencil until a brush is pushed.
   FStrokeFg = AppProfile().colorFG & 0x00FFFFFFu;
   FStrokeBg = AppProfile().colorBG & 0x00FFFFFFu;
@@ -618,6 +623,16 @@ void TToolForm::flushTabletPackets() {
 
 bool TToolForm::useZoomAntialias() const { return AppProfile().useZoomAntialias; }
 bool TToolForm::BrushGhost() const { return AppProfile().BrushGhost; }
+
+sSize TToolForm::GhostSize() const { return FDispatch->GhostSize(); }
+
+void TToolForm::SetNibGaugeScale(Single AFactor) {
+  FNibGaugeScale = AFactor;
+  TAspectRotation& gauge = FMode->FUseOldOptionView()
+                               ? FViews->ClassicOptions().AspRot()
+                               : FViews->FrameOptBrush().frameBrushImage().aspRot();
+  gauge.SetDisplayScale(float(AFactor));
+}
 bool TToolForm::ShowGhostCenter() const { return AppProfile().ShowGhostCenter; }
 bool TToolForm::UseGrabCtrl() const { return AppProfile().UseGrabCtrl; }
 void TToolForm::SetChildWinMax(bool AValue) { AppProfile().childWinMax = AValue; }

@@ -62,8 +62,8 @@ struct TToolFormLinks {
   // The shortcut bindings, nullptr while none are loaded.
   std::function<const CShortCutMngr*()> ShortCuts;
   std::function<void(ePaintLevel)> SwitchPaintLevel;
-  // A main-window action by its name.
-  std::function<void(std::string_view)> ExecuteAction;
+  // Runs a main-window action by its name; false when none has the name.
+  std::function<bool(std::string_view)> ExecuteAction;
   // The tablet's queued packets delivered.
   std::function<void()> FlushTablet;
 };
@@ -144,6 +144,12 @@ class TToolForm final : public IDrawWindowTools, public IToolWindowServices {
   void flushTabletPackets() override;
   [[nodiscard]] bool useZoomAntialias() const override;
   [[nodiscard]] bool BrushGhost() const override;
+  // The brush outline's half size the dispatch or the zoom set last.
+  [[nodiscard]] sSize GhostSize() const override;
+  // The zoom factor: the nib gauge of the layout in use shows the nib at it
+  // and the outline follows it.
+  void SetNibGaugeScale(Single AFactor);
+  [[nodiscard]] Single NibGaugeScale() const { return FNibGaugeScale; }
   [[nodiscard]] bool ShowGhostCenter() const override;
   [[nodiscard]] bool UseGrabCtrl() const override;
   void SetChildWinMax(bool AValue) override;
@@ -224,10 +230,9 @@ class TToolForm final : public IDrawWindowTools, public IToolWindowServices {
   // The progress bar of the layout in use: APos of ACount, the playback
   // started at AStart (the toolkit clock). True: shown.
   bool SetPlayProgress(uint32_t APos, uint32_t ACount, uint32_t AStart);
-  // The main window's step command, run by the playback menu's step item.
-  void SetEventStepHandler(std::function<void()> AStep);
 
  private:
+  Single FNibGaugeScale = 1;
   std::unique_ptr<TToolFormPlayback> FPlayback;
   // ---- end of playback
 

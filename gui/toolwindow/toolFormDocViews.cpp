@@ -268,8 +268,8 @@ class TToolFormDocViews::TImpl final : public IDocViewsHost,
                                : nullptr;
     return p != nullptr ? p->GetRealRadius() : F.GetSelectNibRadius();
   }
-  void ExecuteAction(std::string_view AAction) override {
-    if (F.FLinks.ExecuteAction) F.FLinks.ExecuteAction(AAction);
+  bool ExecuteAction(std::string_view AAction) override {
+    return F.FLinks.ExecuteAction ? F.FLinks.ExecuteAction(AAction) : false;
   }
   [[nodiscard]] int32_t ConfirmYesNoCancel(std::string_view AText) override {
     return ::ConfirmYesNoCancel(QString::fromUtf8(AText.data(), qsizetype(AText.size())));
@@ -296,8 +296,8 @@ class TToolFormDocViews::TImpl final : public IDocViewsHost,
     NumDispRot.SetValue(float(ADegrees));
     FWriting = writing;
   }
-  void SetNibGaugeScale(Single /*AFactor*/) override {}
-  void SetGhostSize(int32_t /*ASize*/) override {}
+  void SetNibGaugeScale(Single AFactor) override { F.SetNibGaugeScale(AFactor); }
+  void SetGhostSize(int32_t ASize) override { F.Dispatch().SetGhostSize(ASize); }
 
   // ---- Grabber control: a child of the document window's widget that
   // takes the pointer on its parts; the window composites its picture into
@@ -506,7 +506,7 @@ class TToolFormDocViews::TImpl final : public IDocViewsHost,
       }
       QAction* item = menu.addAction(QString::fromStdString(caption));
       const std::string name = action;
-      QObject::connect(item, &QAction::triggered, [this, name] { ExecuteAction(name); });
+      QObject::connect(item, &QAction::triggered, [this, name] { (void)ExecuteAction(name); });
     }
     QWidget* button = V.NewButton(dvtRuler);
     const QPoint at = button != nullptr ? button->mapToGlobal(QPoint(0, button->height()))
@@ -672,6 +672,15 @@ bool TToolFormDocViews::IsBound(const TDrawWindow* AWindow) const {
   return F->BoundAdapter(AWindow) != nullptr;
 }
 void TToolFormDocViews::Release() { F->Release(); }
+TNumMngr* TToolFormDocViews::ValueModel(TToolNumModel AModel) const {
+  switch (AModel) {
+    case NumDispScale: return &F->NumDispScale;
+    case NumDispRot: return &F->NumDispRot;
+    case NumLyrDens: return &F->NumLyrDens;
+    default: return nullptr;
+  }
+}
+
 TGrabberControl& TToolFormDocViews::Grabber() const { return F->FGrabber; }
 
 // ---------------------------------------------------------------------------

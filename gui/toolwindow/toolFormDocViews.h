@@ -8,9 +8,12 @@
 
 #include <memory>
 
+#include "main/toolwindow/toolModeHost.h"
+
 class TDocumentViewsState;
 class TDrawWindow;
 class TGrabberControl;
+class TNumMngr;
 class TToolForm;
 
 class TToolFormDocViews {
@@ -27,6 +30,9 @@ class TToolFormDocViews {
   void SetWindow(TDrawWindow* AWindow);
   // The state's window when it is AWindow's; nullptr otherwise.
   [[nodiscard]] bool IsBound(const TDrawWindow* AWindow) const;
+  // The navigator's and the layer view's value models (NumDispScale,
+  // NumDispRot, NumLyrDens); nullptr for another.
+  [[nodiscard]] TNumMngr* ValueModel(TToolNumModel AModel) const;
   // The view grabber control.
   [[nodiscard]] TGrabberControl& Grabber() const;
   // Uninstalled and the lists detached, before the views go; once.

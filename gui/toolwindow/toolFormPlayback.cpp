@@ -621,7 +621,3 @@ bool TToolForm::SetPlayProgress(uint32_t APos, uint32_t ACount, uint32_t AStart)
   FPlayback->Panel().SetPlayProgress(int32_t(APos), int32_t(ACount), AStart);
   return true;
 }
-
-void TToolForm::SetEventStepHandler(std::function<void()> AStep) {
-  if (FPlayback) FPlayback->SetEventStep(std::move(AStep));
-}

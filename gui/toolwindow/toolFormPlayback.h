@@ -33,7 +33,7 @@ struct TToolFormPlaybackParts {
   TToolOptionView& Options;
   // The active document window, nullptr for none.
   std::function<TDrawWindow*()> ActiveWindow;
-  // The main window's step command (ActEventStep).
+  // The main window's step command (ActEventStep run by name).
   std::function<void()> EventStep;
 };
 
@@ -49,7 +49,6 @@ class TToolFormPlayback {
   TToolFormPlayback& operator=(const TToolFormPlayback&) = delete;
 
   [[nodiscard]] TPlaybackPanelState& Panel() { return *FPanel; }
-  void SetEventStep(std::function<void()> AStep) { F.EventStep = std::move(AStep); }
 
   // The replayed colours: the classic colour cell and the event frame's.
   void SetPlayColor(uint32_t AForeground, uint32_t ABackground);

@@ -359,8 +359,8 @@ class TToolForm::TPanelHost final : public IPanelMenuHost,
   [[nodiscard]] bool ConfirmYesNo(const std::string& AUtf8) override {
     return ConfirmWithButtons(QString::fromStdString(AUtf8), cbYes | cbNo) == mrYes;
   }
-  void ExecuteAction(std::string_view AAction) override {
-    if (F.FLinks.ExecuteAction) F.FLinks.ExecuteAction(AAction);
+  bool ExecuteAction(std::string_view AAction) override {
+    return F.FLinks.ExecuteAction ? F.FLinks.ExecuteAction(AAction) : false;
   }
   void UpdateOptionView(bool ARedraw) override { F.FOptions->View().UpdateOptionView(ARedraw); }
   void UpdateLayerView() override { V().LstLyr().update(); }
@@ -447,7 +447,7 @@ class TToolForm::TPanelHost final : public IPanelMenuHost,
   class TRulerTarget final : public IRulerMenuTarget {
    public:
     explicit TRulerTarget(TPanelHost& AHost) : H(AHost) {}
-    void ExecuteAction(std::string_view AAction) override { H.ExecuteAction(AAction); }
+    bool ExecuteAction(std::string_view AAction) override { return H.ExecuteAction(AAction); }
     void SetListType(TListViewType AType) override { H.V().LstRuler().SetListType(AType); }
     void SetListDirection(TListViewDirection ADirection) override {
       H.V().LstRuler().AssignDirection(ADirection);

@@ -159,6 +159,8 @@ class IDrawWindowTools {
   [[nodiscard]] virtual int32_t SubModeCursor(TToolSubKind /*ASubKind*/) const { return 0; }
   [[nodiscard]] virtual bool BrushGhost() const { return true; }
   [[nodiscard]] virtual bool ShowGhostCenter() const { return false; }
+  // Half the brush outline's width and height (FGhostSize).
+  [[nodiscard]] virtual sSize GhostSize() const { return sSize{1, 1}; }
   [[nodiscard]] virtual bool UseGrabCtrl() const { return true; }
   // Records childWinMax.
   virtual void SetChildWinMax(bool /*AValue*/) {}

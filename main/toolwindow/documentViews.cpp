@@ -4,12 +4,22 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "main/raster/tmtc.h"
 #include "main/ui/loupeView.h"
+#include "main/toolwindow/toolWindowActions.h"
 #include "main/ui/navigatorView.h"
 
 namespace {
+
+std::vector<std::pair<std::string, std::string>> RulerNewItems() {
+  std::vector<std::pair<std::string, std::string>> items;
+  for (const auto& [action, caption] : tool_action::kRulerNewItems)
+    items.emplace_back(std::string(action), std::string(caption));
+  return items;
+}
 
 constexpr double kRadToDeg = 57.295779513082320877;
 constexpr double kDegToRad = 0.017453292519943295769;
@@ -48,6 +58,9 @@ bool TDocumentViewsState::canEdit() const {
 // Binding
 
 void TDocumentViewsState::SetWindow(IDocViewsWindow* AWnd) {
+  // An opacity edit running on the window left ends there, not on the next.
+  if (FWindow != nullptr && FWindow != AWnd && FPalStat.Contains(psLayerDensityUpdate))
+    LayerDensityEnd(FLyrDens);
   const bool keepGrabber = FControls.grabberVisible() && FGrabberParent != nullptr &&
                            FGrabberParent == AWnd && FHost.UseGrabCtrl();
   if (!keepGrabber) {
@@ -440,6 +453,7 @@ void TDocumentViewsState::LayerBlendPopupEnd() {
 void TDocumentViewsState::LayerDensityStart() {
   if (!canEdit()) return;
   FPalStat.Include(psLayerDensityUpdate);
+  FLyrDensChanged = false;
   FOldLyrDens = FWindow->activeLayerOpacity();
   FWindow->BackupOpacity();
   FWindow->SetMergeMode(umViewOnly);
@@ -448,6 +462,7 @@ void TDocumentViewsState::LayerDensityStart() {
 void TDocumentViewsState::LayerDensityChange(double APercent) {
   FLyrDens = APercent;
   if (FHost.isPlay() || !canEdit()) return;
+  if (FPalStat.Contains(psLayerDensityUpdate)) FLyrDensChanged = true;
   const uint8_t opacity = PercentToOpacity(std::trunc(APercent));
   if (FWindow->ChangeLayersOpacity(opacity)) FWindow->StartMergeThreadOnLastUpdate();
 }
@@ -459,10 +474,18 @@ void TDocumentViewsState::LayerDensityEnd(double APercent) {
     ~SExclude() { s.Exclude(psLayerDensityUpdate); }
   } exclude{FPalStat};
   if (!canEdit()) return;
-  FLyrDens = APercent;
-  FLayer.OpacityPercent = int32_t(std::trunc(APercent));
   FWindow->StopMergeThread();
   FWindow->SetMergeMode(umOutOfView);
+  if (!FLyrDensChanged) {
+    // Entered and left with nothing changed: the shown percent is rounded,
+    // applying it would rewrite every selected layer's opacity byte.
+    FWindow->RestoreOpacity();
+    FPalStat.Exclude(psLayerDensityUpdate);
+    UpdateLayerView(FWindow->activeLayer());
+    return;
+  }
+  FLyrDens = APercent;
+  FLayer.OpacityPercent = int32_t(std::trunc(APercent));
   const uint8_t opacity = PercentToOpacity(APercent);
   // The live steps were not recorded: back to the opacities at the start,
   // then one recorded, undoable change.
@@ -500,18 +523,22 @@ void TDocumentViewsState::LayerDensityReset() {
 
 void TDocumentViewsState::ProtectLayerAlphaChange(bool ADown) {
   if (FHost.isPlay() || !canEdit()) return;
-  if (ADown != FWindow->selectedLayersProtected()) FHost.ExecuteAction("ActLyrProtectA");
+  if (ADown != FWindow->selectedLayersProtected()) {
+    (void)FHost.ExecuteAction(tool_action::kLyrProtectA);
+  }
 }
 
 void TDocumentViewsState::LayerClippingChange(bool ADown) {
   if (FHost.isPlay() || !canEdit()) return;
-  if (ADown != FWindow->selectedLayersClipped()) FHost.ExecuteAction("ActLyrUnderLyrClip");
+  if (ADown != FWindow->selectedLayersClipped()) {
+    (void)FHost.ExecuteAction(tool_action::kLyrClipUnder);
+  }
 }
 
 void TDocumentViewsState::BtnLyrNewClick() {
   if (!canEdit()) return;
   if (FHost.altHeld()) {
-    FHost.ExecuteAction("ActLyrNew");
+    if (!FHost.ExecuteAction(tool_action::kLyrNew)) return;
   } else {
     (void)FWindow->createLayer();
   }
@@ -529,8 +556,7 @@ void TDocumentViewsState::BtnSetNewClick() {
 
 void TDocumentViewsState::BtnLyrDelClick() {
   if (!canEdit() || !FWindow->canLayerDelete()) return;
-  FHost.ExecuteAction("ActLyrDel");
-  if (FWindow == nullptr) return;
+  if (!FHost.ExecuteAction(tool_action::kLyrDel) || FWindow == nullptr) return;
   FWindow->SetModified();
   UpdateLayerView();
 }
@@ -560,8 +586,7 @@ void TDocumentViewsState::UpdateMaskView(int32_t /*AIndex*/) {
 
 void TDocumentViewsState::BtnMskNewClick() {
   if (!canEdit()) return;
-  FHost.ExecuteAction("ActMaskNew");
-  if (FWindow == nullptr) return;
+  if (!FHost.ExecuteAction(tool_action::kMaskNew) || FWindow == nullptr) return;
   FWindow->UpdateAntsWhole();
   FWindow->SetModified();
   UpdateMaskView();
@@ -569,8 +594,7 @@ void TDocumentViewsState::BtnMskNewClick() {
 
 void TDocumentViewsState::BtnMskDelClick() {
   if (!canEdit() || FWindow->maskCount() <= 1) return;
-  FHost.ExecuteAction("ActMaskDel");
-  if (FWindow == nullptr) return;
+  if (!FHost.ExecuteAction(tool_action::kMaskDel) || FWindow == nullptr) return;
   FWindow->UpdateAntsWhole();
   FWindow->SetModified();
   UpdateMaskView();
@@ -700,18 +724,10 @@ void TDocumentViewsState::BtnRulerClick(TRulerButton ASender) {
       break;
     }
     case rbNew:
-      FControls.PopupRulerNew({
-          {"actRlrParallel", "平行線(&R)"},
-          {"actRlrRadiant", "放射線(&A)"},
-          {"actRlrCircle", "同心円(&C)"},
-          {"", ""},
-          {"actRlrOnePointPers", "1点透視(&O)"},
-          {"actRlrTwoPointPers", "2点透視(&T)"},
-          {"actRlrThreePointPers", "3点透視(&H)"},
-      });
+      FControls.PopupRulerNew(RulerNewItems());
       break;
     case rbDelete:
-      if (w.rulerCount() > 0) FHost.ExecuteAction("actRlrDel");
+      if (w.rulerCount() > 0) (void)FHost.ExecuteAction(tool_action::kRlrDel);
       break;
   }
   UpdateRulerView(true);

@@ -144,6 +144,8 @@ class TDocumentViewsState : public IToolWindowView {
   SLayerViewState FLayer;
   double FLyrDens = kLayerOpacityDefault;
   uint8_t FOldLyrDens = 255;
+  // A LayerDensityChange came since LayerDensityStart.
+  bool FLyrDensChanged = false;
   TLayerMode FOriginalLayerMode = TLayerMode(0);
   SMaskViewState FMask;
   SRulerViewState FRuler;

@@ -189,8 +189,9 @@ class IDocViewsHost {
   virtual void UpdateOptionView(bool ARebuild) = 0;
   // The working copy's effective radius.
   [[nodiscard]] virtual Single brushEffectiveRadius() const = 0;
-  // A main-window action by name ("ActLyrNew", "actRlrParallel").
-  virtual void ExecuteAction(std::string_view AAction) = 0;
+  // Runs a main-window action by name ("ActLyrNew", "actRlrParallel"); true
+  // when it ran.
+  virtual bool ExecuteAction(std::string_view AAction) = 0;
   // The question with Yes, No and Cancel; 6 Yes, 7 No, 2 Cancel.
   [[nodiscard]] virtual int32_t ConfirmYesNoCancel(std::string_view AText) = 0;
 };

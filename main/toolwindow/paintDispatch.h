@@ -15,6 +15,7 @@
 // same handlers.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -303,6 +304,8 @@ class TPaintParamDispatch {
   void UpdateGhostSize();
   [[nodiscard]] int32_t OldNibIndex() const { return FOldNibIndex; }
   [[nodiscard]] sSize GhostSize() const { return FGhostSize; }
+  // The outline's half size the zoom sets (at least 1).
+  void SetGhostSize(int32_t ASize) { FGhostSize = sSize{std::max(1, ASize), std::max(1, ASize)}; }
 
   // ---- Gradation, tone, names ----
   void GradientChange(TBrushControl ASender);

@@ -6,6 +6,7 @@
 #include "main/presets/presetSetFile.h"
 #include "main/shell/appProfile.h"
 #include "main/toolwindow/toolListMenus.h"
+#include "main/toolwindow/toolWindowActions.h"
 #include "main/ui/zoomSteps.h"
 
 namespace {
@@ -835,27 +836,21 @@ bool TPanelMenus::ListDrop(TListDropButton AButton, IPanelList& ASource, bool AS
     case FBtnSwtDel:
       return ASource.DeleteItem(ASource.LastIndex(), true);
     case FBtnLyrNew:
-      FHost.ExecuteAction("ActLyrDup");
-      return true;
+      return FHost.ExecuteAction(tool_action::kLyrDup);
     case FBtnSetNew:
       (void)FHost.Window()->doLayersetCreateFromSelectedLayers(false);
       FHost.UpdateLayerView();
       return true;
     case FBtnLyrDel:
-      FHost.ExecuteAction("ActLyrDel");
-      return true;
+      return FHost.ExecuteAction(tool_action::kLyrDel);
     case FBtnMskNew:
-      FHost.ExecuteAction("ActMaskDup");
-      return true;
+      return FHost.ExecuteAction(tool_action::kMaskDup);
     case FBtnMskDel:
-      FHost.ExecuteAction("ActMaskDel");
-      return true;
+      return FHost.ExecuteAction(tool_action::kMaskDel);
     case FBtnRulerNew:
-      FHost.ExecuteAction("actRlrDup");
-      return true;
+      return FHost.ExecuteAction(tool_action::kRlrDup);
     case FBtnRulerDel:
-      FHost.ExecuteAction("actRlrDel");
-      return true;
+      return FHost.ExecuteAction(tool_action::kRlrDel);
     case FBtnBrushNew:
     case FBtnPenNibNew:
       return ASource.DuplicateItem(count, sel, true);

@@ -272,7 +272,8 @@ class IPanelMenuHost {
 
   // The Yes/No question with a confirmation icon; true for Yes.
   [[nodiscard]] virtual bool ConfirmYesNo(const std::string& AUtf8) = 0;
-  virtual void ExecuteAction(std::string_view AAction) = 0;
+  // True when the action ran.
+  virtual bool ExecuteAction(std::string_view AAction) = 0;
 
   // ---- The tool window's views
   virtual void UpdateOptionView(bool ARedraw) = 0;

@@ -93,8 +93,7 @@ bool MenuRulerClick(int32_t AIndex, IRulerMenuTarget& ATarget) {
   if (AIndex < 0 || size_t(AIndex) >= kRulerItems.size()) return false;
   const SRulerMenuItem& item = kRulerItems[size_t(AIndex)];
   if (!item.action.empty()) {
-    ATarget.ExecuteAction(item.action);
-    return true;
+    return ATarget.ExecuteAction(item.action);
   }
   ATarget.SetListType(item.listType);
   if (item.listType == lvIconM) ATarget.SetListDirection(lvdTopDown);

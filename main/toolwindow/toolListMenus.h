@@ -74,7 +74,8 @@ struct SRulerMenuItem {
 class IRulerMenuTarget {
  public:
   virtual ~IRulerMenuTarget() = default;
-  virtual void ExecuteAction(std::string_view AAction) = 0;
+  // True when the action ran.
+  virtual bool ExecuteAction(std::string_view AAction) = 0;
   virtual void SetListType(TListViewType AType) = 0;
   virtual void SetListDirection(TListViewDirection ADirection) = 0;
   virtual void UpdateRulerView(bool AAll) = 0;

@@ -78,8 +78,8 @@ class IToolModeHost {
   virtual void switchPaintLevel(ePaintLevel ALevel) = 0;
   // The status bar's hint panel emptied.
   virtual void ClearHint() = 0;
-  // Runs a main-window action by its name ("actRlrParallel").
-  virtual void ExecuteAction(std::string_view AAction) = 0;
+  // Runs a main-window action by its name ("actRlrParallel"); true when it ran.
+  virtual bool ExecuteAction(std::string_view AAction) = 0;
   // The brush pushed into the stroke state and the document.
   virtual void DispatchPaintParam() = 0;
   virtual void DispatchOpaque(Single AOpacity) = 0;

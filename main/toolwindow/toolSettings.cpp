@@ -1,10 +1,13 @@
 #include "main/toolwindow/toolSettings.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "main/presets/presetSetFile.h"
 #include "main/shell/appProfile.h"
 #include "main/toolwindow/optToolRules.h"
+#include "main/toolwindow/panelMenus.h"
 #include "main/toolwindow/toolVariants.h"
 #include "main/ui/qrType.h"
 
@@ -35,48 +38,6 @@ constexpr SToolSubModeBit kSubModeBits[] = {
     {tkSelect, 18, tdSelectLasso},    {tkLayerMove, 19, tdLayerMoveWithSelection},
     {tkText, 20, tdSelectText},
 };
-
-constexpr SMenuActionLink kMenuActions[] = {
-    {tpmLayer, "新規レイヤ(&N)...", "ActLyrNew"},
-    {tpmLayer, "レイヤを複製(&D)", "ActLyrDup"},
-    {tpmLayer, "レイヤを削除(E)", "ActLyrDel"},
-    {tpmLayer, "下のレイヤと結合(&M)", "ActLyrMergeD"},
-    {tpmLayer, "表示レイヤと背景を統合(&F)", "ActLyrMergeV"},
-    {tpmLayer, "表示レイヤの結合(&S)", "ActLyrMergeV2"},
-    {tpmLayer, "選択部分を分離(&C)", "ActLyrSelDup"},
-    {tpmLayer, "選択部分を複製(&W)", "ActLyrSelNew"},
-    {tpmLayer, "下のレイヤーでクリッピング", "ActLyrClipUnder"},
-    {tpmLayer, "クリッピンググループの解除", "ActLyrReleaseClipGroup"},
-    {tpmLayer, "クリッピンググループの結合", "ActLyrMergeClipGroup"},
-    {tpmLayer, "すべて透明化(&H)", "ActLyrClearA"},
-    {tpmLayer, "すべて不透明化(&R)", "ActLyrFillA"},
-    {tpmLayer, "透明部分を反転(&I)", "ActLyrInvertA"},
-    {tpmLayer, "選択範囲で置き換え(&S)", "ActLyrSel2A"},
-    {tpmLayer, "透明部分を保護(&L)", "ActLyrProtectA"},
-    {tpmLayer, "左右反転(&H)", "actLyrFlipLR"},
-    {tpmLayer, "上下反転(&V)", "actLyrFlipTB"},
-    {tpmLayer, "90度回転(時計回り)(&9)", "ActLyrRot90"},
-    {tpmLayer, "90度回転(反時計回り)(&0)", "ActLyrRot270"},
-    {tpmLayer, "180度回転(&1)", "actLyrRot180"},
-    {tpmLayer, "回転(&R)...", "ActLyrRot"},
-    {tpmLayer, "拡大縮小(&S)...", "ActLyrScale"},
-    {tpmLayer, "自由変形(&T)...", "ActLyrTrans"},
-    {tpmLayer, "選択レイヤ以外隠す(&A)", "ActViewCurLyr"},
-    {tpmLayer, "すべて表示(&S)", "ActViewAllLyr"},
-    {tpmLayer, "すべて隠す(&H)", "ActViewNoLyr"},
-    {tpmLayer, "表示状態を反転(&R)", "ActViewFlipLyr"},
-    {tpmLayer, "レイヤーのラスタライズ(&I)", "ActLyrRasterize"},
-    {tpmLayer, "表示範囲外を削除(&R)", "ActLyrTrimOut"},
-    {tpmLayer, "レイヤのプロパティ(&P)...", "ActLyrOpt"},
-    {tpmMask, "新規マスク", "ActMaskNew"},
-    {tpmMask, "レイヤの濃度から新規作成", "ActMaskNewFromLyrD"},
-    {tpmMask, "レイヤの透明部分から新規作成", "ActMaskNewFromLyrA"},
-    {tpmMask, "マスクを複製", "ActMaskDup"},
-    {tpmMask, "マスクを削除...", "ActMaskDel"},
-    {tpmMask, "表示範囲外を削除", "ActMaskTrimOut"},
-    {tpmMask, "マスクのプロパティ...", "ActMaskOption"},
-};
-static_assert(std::size(kMenuActions) == 38);
 
 using TSettingsList = IToolSettingsViews::TSettingsList;
 struct SListTypeValue {
@@ -138,7 +99,19 @@ uint32_t ToolSubModeBits(const IToolSettingsViews& AViews) {
 }
 
 std::span<const SMenuActionLink> MenuActionTable() {
-  return kMenuActions;
+  // The layer and mask panel menus' rows name their actions; the table is
+  // theirs, layer menu first, in the menus' order.
+  static const std::vector<SMenuActionLink> table = [] {
+    std::vector<SMenuActionLink> links;
+    const std::pair<TToolPanelMenu, TPanelMenu> menus[] = {{tpmLayer, TPanelMenu::Layer},
+                                                           {tpmMask, TPanelMenu::Mask}};
+    for (const auto& [menu, panel] : menus) {
+      for (const SPanelMenuRow& row : PanelMenuRows(panel))
+        if (!row.action.empty()) links.push_back({menu, row.caption, row.action});
+    }
+    return links;
+  }();
+  return table;
 }
 
 TToolSettings::TToolSettings(CAppProfile& AProfile, IToolPresetHost& APresets,

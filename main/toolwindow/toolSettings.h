@@ -161,7 +161,7 @@ struct SMenuActionLink {
   std::string_view caption;
   std::string_view action;
 };
-// The 38 items, layer menu first.
+// The 38 items the layer and mask panel menus bind, layer menu first.
 [[nodiscard]] std::span<const SMenuActionLink> MenuActionTable();
 
 // ---- The component

@@ -12,12 +12,16 @@
 #include <QEventLoop>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gui/mainwindow/mainActionList.h"
 #include "main/shell/shortCutManager.h"
+#include "main/toolwindow/toolListMenus.h"
+#include "main/toolwindow/toolWindowActions.h"
 #include "tests/gui_mainwindow/actionStateFake.h"
 #include "tests/support/qtApp.h"
 
@@ -361,6 +365,24 @@ TEST(MainActionCatalogue, OnlyTheFirstBindingShowsInTheCaption) {
 }
 
 QApplication& App() { return testsupport::EnsureQtApp(); }
+
+// The tool window runs main-window actions by name (its layer, mask and ruler
+// buttons, the new-ruler pop-up, the ruler list's menu, the drops on its list
+// buttons, the playback step): a misspelt name would run nothing.
+TEST(MainActionCatalogue, EveryActionTheToolWindowRunsByNameIsInTheTable) {
+  std::vector<std::string_view> names(tool_action::kAll.begin(), tool_action::kAll.end());
+  for (const auto& [action, caption] : tool_action::kRulerNewItems)
+    if (!action.empty()) names.push_back(action);
+  for (const SRulerMenuItem& item : RulerMenuItems())
+    if (!item.action.empty()) names.push_back(item.action);
+  ASSERT_EQ(names.size(), 11u + 6u + 9u);
+  for (std::string_view name : names) {
+    const std::optional<TMainAction> action = FindActionByName(name);
+    ASSERT_TRUE(action.has_value()) << name;
+    EXPECT_EQ(ActionEntry(*action).name, name);
+  }
+  EXPECT_FALSE(FindActionByName("ActLyrUnderLyrClip").has_value());
+}
 
 TEST(MainActionList, OneQActionPerEntryFoundByIdAndName) {
   App();

@@ -29,6 +29,8 @@
 #include "gui/toolwindow/toolViews.h"
 #include "gui/widgets/itemPicker.h"
 #include "main/docwindow/drawWindow.h"
+#include "main/paper/Paper.h"
+#include "main/raster/layerMode.h"
 #include "main/brush/toolModel.h"
 #include "main/shell/appProfile.h"
 #include "main/toolwindow/toolKeys.h"
@@ -213,6 +215,40 @@ TEST_F(MainFormToolWindow, AFreeTransformFromTheLayerMenuDisablesTheToolStripUnt
   EXPECT_TRUE(form.UpdateOptionView(1));
   EXPECT_TRUE(views.FrameOptFreeTransform().isHidden());
   EXPECT_FALSE(views.FrameOptBrush().isHidden());
+}
+
+// The tool window's buttons run the main window's actions by name: the layer
+// view's delete button removes a layer; a name of no action runs nothing and
+// leaves the document unmodified.
+TEST_F(MainFormToolWindow, LayerDeleteButtonRunsTheMainActionAndAnUnknownNameRunsNothing) {
+  TMainForm form(SMainFormStart{});
+  ShowActive(form);
+  const std::string picture = dir_.path().toStdString() + "/layers.png";
+  QImage image(32, 24, QImage::Format_RGB32);
+  image.fill(QColor(20, 90, 160));
+  ASSERT_TRUE(image.save(QString::fromStdString(picture), "PNG"));
+  TDrawWindowWidget* widget = form.openFile(picture);
+  ASSERT_NE(widget, nullptr);
+  Settle();
+  TDrawWindow& w = widget->Window();
+  ASSERT_FALSE(w.documentModified());
+  EXPECT_FALSE(form.ExecuteActionByName("ActNoSuchAction"));
+  EXPECT_FALSE(form.ExecuteActionByName(""));
+  Settle();
+  EXPECT_FALSE(w.documentModified());
+
+  ASSERT_TRUE(w.createLayer(LM_STD));
+  ASSERT_TRUE(form.UpdateLayerView());
+  Settle();
+  const int32_t before = w.paper()->getLayerCount();
+  ASSERT_GE(before, 2);
+  TQrGlyphButton* del = form.Tool()->Views().DeleteButton(dvtLayer);
+  ASSERT_NE(del, nullptr);
+  ASSERT_TRUE(del->isEnabled());
+  del->OnClick(*del);
+  Settle();
+  EXPECT_EQ(w.paper()->getLayerCount(), before - 1);
+  EXPECT_TRUE(w.documentModified());
 }
 
 TEST_F(MainFormToolWindow, TheKeyRoutingKnowsThePalettesAsTheToolWindows) {

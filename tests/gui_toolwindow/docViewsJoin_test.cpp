@@ -6,11 +6,17 @@
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
+#include "gui/toolwindow/classicOptions.h"
+#include "gui/toolwindow/optBrushFrames.h"
 #include "gui/toolwindow/toolForm.h"
 #include "gui/toolwindow/toolViews.h"
+#include "gui/widgets/aspectRotationGauge.h"
+#include "gui/widgets/glyphLabel.h"
 #include "gui/widgets/itemPicker.h"
 #include "gui/widgets/numEdit.h"
 #include "gui/widgets/previewControl.h"
@@ -101,6 +107,84 @@ TEST_F(DocViewsJoinTest, AnOpacityDragInTheLayerViewIsOneUndoStep) {
   // One step back is the opacity before the drag.
   EXPECT_EQ(p.getActiveLayerData()->Opacity(), PercentToOpacity(40));
   EXPECT_FALSE(window->canUndo());
+}
+
+// A left-button drag across the layer view's opacity label: the model moves
+// with the pointer, the layer shows it live and the whole drag is one undo
+// step; with label drags turned off in the preferences nothing moves.
+TEST_F(DocViewsJoinTest, AnOpacityLabelDragIsOneUndoStepAndFollowsThePreference) {
+  OpenWindow(false);
+  TPaper& p = *window->paper();
+  IDocViewsWindow& w = *tool->DocViewsWindow();
+  ASSERT_TRUE(w.doLayerOpacity(p.ActiveLayer(), PercentToOpacity(40), false));
+  tool->DocViews().UpdateLayerView();
+  TQrGlyphLabel* label = nullptr;
+  for (TQrGlyphLabel* l : V().LayerView().findChildren<TQrGlyphLabel*>(Qt::FindDirectChildrenOnly))
+    if (l->geometry().contains(110, 10)) label = l;
+  ASSERT_NE(label, nullptr);
+  ASSERT_TRUE(label->isEnabled());
+  const auto send = [&](QEvent::Type AType, int x, Qt::MouseButtons AButtons) {
+    const QPointF at(x, 8);
+    const Qt::MouseButton button = AType == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(AType, at, label->mapToGlobal(at), button, AButtons, Qt::NoModifier);
+    QCoreApplication::sendEvent(label, &e);
+  };
+  const auto drag = [&] {
+    send(QEvent::MouseButtonPress, 2, Qt::LeftButton);
+    send(QEvent::MouseMove, 12, Qt::LeftButton);
+    const uint8_t live = p.getActiveLayerData()->Opacity();
+    send(QEvent::MouseMove, 32, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, 32, Qt::NoButton);
+    return live;
+  };
+  const bool enabled = AppProfile().EnbLblDrag;
+  AppProfile().EnbLblDrag = false;
+  (void)drag();
+  EXPECT_EQ(p.getActiveLayerData()->Opacity(), PercentToOpacity(40));
+  EXPECT_FALSE(window->canUndo());
+
+  AppProfile().EnbLblDrag = true;
+  const uint8_t live = drag();
+  AppProfile().EnbLblDrag = enabled;
+  EXPECT_GT(live, PercentToOpacity(40)) << "the drag shows at once";
+  const uint8_t dragged = p.getActiveLayerData()->Opacity();
+  EXPECT_GT(dragged, live);
+  EXPECT_EQ(dragged, PercentToOpacity(V().EdtLyrDens().Associate()->GetValue()));
+  ASSERT_TRUE(window->canUndo());
+  udUpdateType ut{};
+  ASSERT_TRUE(window->Undo(ut));
+  EXPECT_EQ(p.getActiveLayerData()->Opacity(), PercentToOpacity(40));
+  EXPECT_FALSE(window->canUndo());
+}
+
+// The zoom factor reaches the nib gauge of the layout in use, and the brush
+// outline the document window draws is the integer part of factor x radius,
+// at least 1.
+TEST_F(DocViewsJoinTest, TheZoomFactorReachesTheNibGaugeAndTheBrushOutline) {
+  OpenWindow(false);
+  TDocumentViewsState& views = tool->DocViews();
+  const auto gauge = [&]() -> TAspectRotation& {
+    return tool->ModeState().FUseOldOptionView()
+               ? V().ClassicOptions().AspRot()
+               : V().FrameOptBrush().frameBrushImage().aspRot();
+  };
+  views.SetDisplayScale(TDocViewSender::Window, 1.0f);
+  const int32_t atOne = tool->GhostSize().x;
+  ASSERT_GE(atOne, 1);
+  views.SetDisplayScale(TDocViewSender::Window, 4.0f);
+  EXPECT_EQ(gauge().GetDisplayScale(), 4.0f);
+  EXPECT_EQ(tool->NibGaugeScale(), 4.0f);
+  const sSize atFour = tool->GhostSize();
+  EXPECT_EQ(atFour.x, atFour.y);
+  EXPECT_GE(atFour.x, 4 * atOne);
+  EXPECT_LE(atFour.x, 4 * atOne + 3);
+  // The document window's view asks the tool window for it.
+  EXPECT_EQ(static_cast<const IDrawWindowTools&>(*tool).GhostSize().x, atFour.x);
+  // Far out the outline keeps one pixel.
+  views.SetDisplayScale(TDocViewSender::Window, 0.03125f);
+  EXPECT_EQ(gauge().GetDisplayScale(), 0.03125f);
+  EXPECT_GE(tool->GhostSize().x, 1);
+  EXPECT_LE(tool->GhostSize().x, std::max(1, atOne / 32 + 1));
 }
 
 TEST_F(DocViewsJoinTest, TheInformationViewShowsTheColourUnderTheCursorOnTheCanvas) {

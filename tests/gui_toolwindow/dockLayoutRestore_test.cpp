@@ -212,9 +212,18 @@ TEST_F(DockLayoutRestoreTest, AttachMenuActionBindsItemsToTheMainWindowsActions)
   EXPECT_FALSE(hideAll->isEnabled());
   actions["ActLyrProtectA"]->setCheckable(true);
   actions["ActLyrProtectA"]->setChecked(true);
-  EXPECT_TRUE(layer.actions()[15]->isChecked());
+  const auto item = [](QMenu& AMenu, const char* ACaption) -> QAction* {
+    for (QAction* a : AMenu.actions())
+      if (a->text() == QString::fromUtf8(ACaption)) return a;
+    return nullptr;
+  };
+  QAction* protect = item(layer, "透明部分を保護(&L)");
+  ASSERT_NE(protect, nullptr);
+  EXPECT_TRUE(protect->isChecked());
   // The unbound item keeps its own shortcut.
-  EXPECT_FALSE(mask.actions()[3]->shortcut().isEmpty());
+  QAction* dup = item(mask, "マスクを複製");
+  ASSERT_NE(dup, nullptr);
+  EXPECT_FALSE(dup->shortcut().isEmpty());
 }
 
 }  // namespace dockLayoutRestore_test

@@ -34,7 +34,7 @@ class NoNibTarget : public IPenNibMenuTarget {
 
 class NoRulerTarget : public IRulerMenuTarget {
  public:
-  void ExecuteAction(std::string_view) override {}
+  bool ExecuteAction(std::string_view) override { return true; }
   void SetListType(TListViewType) override {}
   void SetListDirection(TListViewDirection) override {}
   void UpdateRulerView(bool) override {}
@@ -61,7 +61,7 @@ class SwatchHost : public IPanelMenuHost {
     ++questions;
     return false;
   }
-  void ExecuteAction(std::string_view) override {}
+  bool ExecuteAction(std::string_view) override { return true; }
   void UpdateOptionView(bool) override {}
   void UpdateLayerView() override {}
   void UpdateNavigatorView() override {}

@@ -62,7 +62,10 @@ class ToolWindowWiringTest : public toolwindowjoin::ToolWindowJoinTest {
     shortCuts.initShortCutAll();
     TToolFormLinks links;
     links.ShortCuts = [this]() -> const CShortCutMngr* { return &shortCuts; };
-    links.ExecuteAction = [this](std::string_view AAction) { actions.emplace_back(AAction); };
+    links.ExecuteAction = [this](std::string_view AAction) {
+      actions.emplace_back(AAction);
+      return true;
+    };
     links.ActiveWindow = [this] { return window.get(); };
     tool = CreateToolForm(mainWindow, std::move(links));
     ASSERT_NE(tool, nullptr);

@@ -39,7 +39,10 @@ class FakeHost : public IDocViewsHost {
   void SetRulerEditDown(bool ADown) override { rulerDown = ADown; }
   void UpdateOptionView(bool) override {}
   Single brushEffectiveRadius() const override { return 10.0f; }
-  void ExecuteAction(std::string_view AAction) override { actions.emplace_back(AAction); }
+  bool ExecuteAction(std::string_view AAction) override {
+    actions.emplace_back(AAction);
+    return actionRuns;
+  }
   int32_t ConfirmYesNoCancel(std::string_view AText) override {
     questions.emplace_back(AText);
     return answer;
@@ -54,6 +57,8 @@ class FakeHost : public IDocViewsHost {
   // The tool state's ruler-edit button.
   bool rulerDown = false;
   std::vector<std::string> actions;
+  // What ExecuteAction answers (false: the main window ran nothing).
+  bool actionRuns = true;
   std::vector<std::string> questions;
   int32_t answer = 6;
 };
@@ -198,7 +203,13 @@ class RecordingWindow : public TDrawWindowDocViews {
     return true;
   }
 
+  void SetModified() override {
+    ++modifiedCalls;
+    TDrawWindowDocViews::SetModified();
+  }
+
   std::vector<int32_t> zooms;
+  int32_t modifiedCalls = 0;
   bool fakePick = false;
   bool pickable = true;
   uint32_t colour = 0;
@@ -291,6 +302,56 @@ TEST_F(DocumentViews, OpacityDragIsOneUndoableChange) {
 
   ASSERT_TRUE(real.undo());
   EXPECT_EQ(real.opacity(), 102) << "one undo goes back to before the drag";
+}
+
+// Focus in and out of the opacity edit with nothing typed: the shown percent
+// is rounded (byte 30 shows 11 %, 101 shows 39 %), so applying it would
+// rewrite the selected layers' bytes and record an event.
+TEST_F(DocumentViews, OpacityEditLeftUnchangedRewritesNothing) {
+  views.SetWindow(&bound);
+  for (uint8_t byte : {uint8_t(30), uint8_t(101)}) {
+    SCOPED_TRACE(int(byte));
+    ASSERT_TRUE(real.window->doLayerOpacity(real.paper().ActiveLayer(), byte, true));
+    views.UpdateLayerView();
+    const uint32_t events = real.paper().__getEventMngr()->getEventCnt();
+    bound.modifiedCalls = 0;
+    views.LayerDensityStart();
+    views.LayerDensityEnd(views.layerView().OpacityPercent);
+    EXPECT_EQ(real.opacity(), byte);
+    EXPECT_EQ(real.paper().__getEventMngr()->getEventCnt(), events);
+    EXPECT_EQ(bound.modifiedCalls, 0);
+    EXPECT_FALSE(palStat.Contains(psLayerDensityUpdate));
+  }
+  // A typed value still applies, as one event.
+  const uint32_t events = real.paper().__getEventMngr()->getEventCnt();
+  views.LayerDensityStart();
+  views.LayerDensityChange(50);
+  views.LayerDensityEnd(50);
+  EXPECT_EQ(real.opacity(), 128);
+  EXPECT_EQ(real.paper().__getEventMngr()->getEventCnt(), events + 1);
+}
+
+// Another window bound while the opacity edit runs: the edit ends on the
+// window it began on, one undoable change there; the new window is untouched.
+TEST_F(DocumentViews, BindingAnotherWindowEndsTheOpacityEditOnTheOldOne) {
+  views.SetWindow(&bound);
+  ASSERT_TRUE(real.window->doLayerOpacity(real.paper().ActiveLayer(), PercentToOpacity(40), true));
+  RealWindow other;
+  RecordingWindow otherBound{*other.window};
+  const uint8_t otherBefore = other.opacity();
+  const uint32_t events = real.paper().__getEventMngr()->getEventCnt();
+  views.LayerDensityStart();
+  views.LayerDensityChange(70);
+  views.SetWindow(&otherBound);
+  EXPECT_FALSE(palStat.Contains(psLayerDensityUpdate));
+  EXPECT_EQ(real.opacity(), 179);
+  EXPECT_EQ(real.paper().__getEventMngr()->getEventCnt(), events + 1);
+  EXPECT_EQ(other.opacity(), otherBefore);
+  // The edit's late leave finds nothing running.
+  views.LayerDensityEnd(70);
+  EXPECT_EQ(other.opacity(), otherBefore);
+  ASSERT_TRUE(real.undo());
+  EXPECT_EQ(real.opacity(), 102);
 }
 
 TEST_F(DocumentViews, OpacityResetUndoneRestoresTheOpacityBeforeTheDoubleClick) {
@@ -504,6 +565,29 @@ TEST_F(DocumentViews, BlendModeAlreadySetRecordsNothingAndThePreviewIsTakenBack)
   views.LayerBlendChange(TBlendMode(bmStandard + 1));
   EXPECT_EQ(bound.activeLayerMode(), other);
   EXPECT_EQ(real.paper().__getEventMngr()->getEventCnt(), events + 1);
+}
+
+// A layer or mask button whose main-window action runs nothing (a name the
+// main window does not know) leaves the document unmarked.
+TEST_F(DocumentViews, AButtonWhoseActionDoesNotRunMarksNothingModified) {
+  views.SetWindow(&bound);
+  ASSERT_TRUE(bound.canLayerDelete());
+  const auto press = [&](bool ARuns, auto AClick) {
+    host.actionRuns = ARuns;
+    host.actions.clear();
+    bound.modifiedCalls = 0;
+    AClick();
+    EXPECT_EQ(host.actions.size(), 1u);
+    return bound.modifiedCalls;
+  };
+  EXPECT_EQ(press(false, [&] { views.BtnLyrDelClick(); }), 0);
+  EXPECT_EQ(press(false, [&] { views.BtnMskNewClick(); }), 0);
+  host.alt = true;
+  EXPECT_EQ(press(false, [&] { views.BtnLyrNewClick(); }), 0);
+  EXPECT_EQ(press(true, [&] { views.BtnLyrNewClick(); }), 1);
+  host.alt = false;
+  EXPECT_EQ(press(true, [&] { views.BtnLyrDelClick(); }), 1);
+  EXPECT_EQ(host.actions, std::vector<std::string>{"ActLyrDel"});
 }
 
 TEST_F(DocumentViews, BrushDeletionAsksUnlessAltIsHeld) {

@@ -105,7 +105,10 @@ class FakeNibTarget : public IPenNibMenuTarget {
 class FakeRulerTarget : public IRulerMenuTarget {
  public:
   std::vector<std::string> log;
-  void ExecuteAction(std::string_view A) override { log.emplace_back(A); }
+  bool ExecuteAction(std::string_view A) override {
+    log.emplace_back(A);
+    return true;
+  }
   void SetListType(TListViewType A) override { log.push_back("type " + std::to_string(A)); }
   void SetListDirection(TListViewDirection) override {}
   void UpdateRulerView(bool) override {}
@@ -159,7 +162,10 @@ class FakeHost : public IPanelMenuHost {
     questions.push_back(Q);
     return answerYes;
   }
-  void ExecuteAction(std::string_view A) override { log.emplace_back(A); }
+  bool ExecuteAction(std::string_view A) override {
+    log.emplace_back(A);
+    return true;
+  }
   void UpdateOptionView(bool) override { log.push_back("UpdateOptionView"); }
   void UpdateLayerView() override { log.push_back("UpdateLayerView"); }
   void UpdateNavigatorView() override { log.push_back("UpdateNavigatorView"); }

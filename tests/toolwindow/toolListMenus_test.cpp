@@ -60,7 +60,10 @@ TEST(ToolListMenus, PenNibMenuItemsAndTheirActions) {
 
 struct TRulerTarget final : IRulerMenuTarget {
   std::vector<std::string> calls;
-  void ExecuteAction(std::string_view AAction) override { calls.push_back(std::string(AAction)); }
+  bool ExecuteAction(std::string_view AAction) override {
+    calls.push_back(std::string(AAction));
+    return true;
+  }
   void SetListType(TListViewType AType) override {
     calls.push_back("Type " + std::to_string(AType));
   }

@@ -84,8 +84,9 @@ class TFakeHost final : public IToolModeHost {
     levels.push_back(ALevel);
   }
   void ClearHint() override { log.Add("ClearHint"); }
-  void ExecuteAction(std::string_view AAction) override {
+  bool ExecuteAction(std::string_view AAction) override {
     log.Add("ExecuteAction(" + std::string(AAction) + ")");
+    return true;
   }
   void DispatchPaintParam() override { log.Add("DispatchPaintParam"); }
   void DispatchOpaque(Single AOpacity) override {
