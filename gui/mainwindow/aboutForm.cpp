@@ -1,5 +1,6 @@
 #include "gui/mainwindow/aboutForm.h"
 
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <cmath>
@@ -122,6 +123,25 @@ TFormAbout::TFormAbout(const TMemoryStatus& AStatus, QWidget* AOwner)
       QString::fromStdString(FormatMemoryUsage(AStatus.TotalPageFile, AStatus.AvailPageFile)));
 
   DrawIllustration(FImage);
+  setMouseTracking(true);
+  MemoLicense->installEventFilter(this);
+}
+
+TFormAbout::~TFormAbout() { ReleaseGrab(); }
+
+void TFormAbout::done(int AResult) {
+  ReleaseGrab();
+  TDialogBaseForm::done(AResult);
+}
+
+void TFormAbout::GrabOutsideText() {
+  if (!isVisible() || !isActiveWindow() || QWidget::mouseGrabber() == this) return;
+  if (MemoLicense->rect().contains(MemoLicense->mapFromGlobal(QCursor::pos()))) return;
+  grabMouse();
+}
+
+void TFormAbout::ReleaseGrab() {
+  if (QWidget::mouseGrabber() == this) releaseMouse();
 }
 
 void TFormAbout::CloseWithOK() {
@@ -145,12 +165,31 @@ void TFormAbout::mousePressEvent(QMouseEvent* Event) {
   if (!MemoLicense->geometry().contains(Event->position().toPoint())) CloseWithOK();
 }
 
+void TFormAbout::mouseMoveEvent(QMouseEvent* Event) {
+  TDialogBaseForm::mouseMoveEvent(Event);
+  if (QWidget::mouseGrabber() == this &&
+      MemoLicense->geometry().contains(Event->position().toPoint()))
+    ReleaseGrab();
+}
+
+bool TFormAbout::eventFilter(QObject* AWatched, QEvent* Event) {
+  if (AWatched == MemoLicense && Event->type() == QEvent::Leave) GrabOutsideText();
+  return TDialogBaseForm::eventFilter(AWatched, Event);
+}
+
+void TFormAbout::hideEvent(QHideEvent* Event) {
+  ReleaseGrab();
+  TDialogBaseForm::hideEvent(Event);
+}
+
 void TFormAbout::changeEvent(QEvent* Event) {
   TDialogBaseForm::changeEvent(Event);
   if (Event->type() != QEvent::ActivationChange) return;
   if (isActiveWindow()) {
     FActivated = true;
+    GrabOutsideText();
   } else if (FActivated) {
+    ReleaseGrab();
     CloseWithOK();
   }
 }

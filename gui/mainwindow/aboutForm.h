@@ -32,6 +32,9 @@ class TFormAbout : public TDialogBaseForm {
   explicit TFormAbout(const TMemoryStatus& AStatus, QWidget* AOwner = nullptr);
   // The figures of this machine.
   explicit TFormAbout(QWidget* AOwner = nullptr);
+  ~TFormAbout() override;
+
+  void done(int AResult) override;
 
   // The picture: 382 x 320, drawn when the form is made.
   TMemoryGraphic FImage;
@@ -49,10 +52,18 @@ class TFormAbout : public TDialogBaseForm {
  protected:
   void keyPressEvent(QKeyEvent* Event) override;
   void mousePressEvent(QMouseEvent* Event) override;
+  void mouseMoveEvent(QMouseEvent* Event) override;
   void changeEvent(QEvent* Event) override;
+  void hideEvent(QHideEvent* Event) override;
+  bool eventFilter(QObject* AWatched, QEvent* Event) override;
 
  private:
   void CloseWithOK();
+  // While the box is the active window it holds the mouse, so that a press
+  // anywhere outside it reaches it and closes it; the licence text takes the
+  // mouse back while the pointer is over it, to scroll and select.
+  void GrabOutsideText();
+  void ReleaseGrab();
   bool FActivated = false;
 };
 

@@ -240,6 +240,7 @@ void TMainForm::LoadPreferences() {
   FPreferences.BrushGhost = profile.BrushGhost;
   FPreferences.showScrollBar = profile.showScrollBar;
   FPreferences.gridSize = profile.gridSize;
+  FPreferences.OtherToolCursor = profile.OtherToolCursor;
 }
 
 void TMainForm::BuildStatusBar() {

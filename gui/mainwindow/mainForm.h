@@ -274,6 +274,8 @@ class TMainForm final : public QMainWindow,
 
   // IMainWindowServices
   [[nodiscard]] const SInputPreferences& preferences() const override { return FPreferences; }
+  // The document windows' input preferences read again from the profile.
+  void LoadPreferences();
   [[nodiscard]] bool tabletPaints() const override;
   void SetStatusTimer(bool AEnabled) override;
   void SetCursorPaperPos(const TPoint& APos) override { FCsrPos = APos; }
@@ -574,7 +576,6 @@ class TMainForm final : public QMainWindow,
   void EndViewerRun(int32_t ACode);
   void FormDestroy();
   void BuildStatusBar();
-  void LoadPreferences();
   void InstallIdle();
   // The actions, their handlers, the menus, the tool bar, the pop-ups and
   // the shortcut dispatch made and joined (FormCreate).

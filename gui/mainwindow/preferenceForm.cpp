@@ -562,7 +562,7 @@ void TFormPreference::BtnPathClick() {
   const std::string typed = ToPath(*EdtCursorPath);
   // The folder of what is typed, when it names one; else where the last
   // browse ended.
-  const std::string folder = PreferencePathFolder(typed);
+  const std::string folder = FolderOf(typed);
   if (!folder.empty()) FCursorFolder = folder;
   // The typed name is offered only when that very file is there.
   const std::string name =
@@ -594,6 +594,7 @@ int32_t ExecutePreferencesDialog(TDrawWindow* AWindow) {
     result = main->doShowModal(*form);
   }
   // Whatever was chosen, the windows read the preferences again.
+  main->LoadPreferences();
   if (TToolForm* tool = main->Tool(); tool != nullptr) {
     tool->Options().View().setUseOldOptionView(AppProfile().UseOldOptionView);
     tool->SetCursorTable();

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "main/ui/color32.h"
+
 namespace {
 
 TDocDialogHooks& Hooks() {
@@ -64,16 +66,9 @@ void IEventPlayHost::ShowEventReport(const TEventReportParam& AReport) {
 
 // ---- Shared
 
-int32_t PercentToByte(double APercent) {
-  // percent x 255 / 100 is percent x 2.55 without 2.55's binary error, which
-  // would put 50 % at 127.
-  const double v = std::trunc(APercent * 255.0 / 100.0 + 0.5);
-  return int32_t(std::clamp(v, 0.0, 255.0));
-}
+int32_t PercentToByte(double APercent) { return PercentToAlphaByte(APercent); }
 
-float ByteToPercent(int32_t AByte) {
-  return float(AByte) * 100.0f / 255.0f;
-}
+float ByteToPercent(int32_t AByte) { return AlphaByteToPercent(AByte); }
 
 // ---- New layer
 

@@ -52,7 +52,7 @@ constexpr std::string_view kNoMemory = "メモリ不足のため実行できま�
 // The step of the wait for the merge thread, in milliseconds.
 constexpr uint32_t kMergeIdleStepMs = 5;
 
-std::string FolderOf(const std::string& APath) {
+std::string ParentFolderOf(const std::string& APath) {
   return fs::path(APath).parent_path().string();
 }
 
@@ -125,7 +125,7 @@ std::string MakeDatedBitmapName(const std::string& AFolder, int32_t AYear, int32
 std::string TDrawWindow::StartFolder(const std::string& ASeparate) const {
   const SFolderPreferences& f = FUndoSaveHost->Folders();
   if ((f.FileIODir & 1) != 0 && FPaper != nullptr) {
-    const std::string own = FolderOf(FPaper->Filename());
+    const std::string own = ParentFolderOf(FPaper->Filename());
     if (FolderExists(own)) return own;
   }
   return (f.FileIODir & 2) != 0 ? ASeparate : f.loadPath;
@@ -201,7 +201,7 @@ bool TDrawWindow::doSaveAs() {
 
 bool TDrawWindow::saveAutoBmp() {
   if (!canSave()) return false;
-  std::string folder = FolderOf(FPaper->Filename());
+  std::string folder = ParentFolderOf(FPaper->Filename());
   if (!FolderExists(folder)) {
     const SFolderPreferences& f = FUndoSaveHost->Folders();
     folder = (f.FileIODir & 2) != 0 ? f.savePath : f.loadPath;
@@ -221,7 +221,7 @@ bool TDrawWindow::saveLayer(int32_t idx) {
   const std::string name = FPaper->Filename().empty()
                                ? "名称未設定" + suffix
                                : fs::path(FPaper->Filename()).stem().string() + suffix;
-  std::string folder = FolderOf(FPaper->Filename());
+  std::string folder = ParentFolderOf(FPaper->Filename());
   if (!FolderExists(folder)) {
     const SFolderPreferences& f = FUndoSaveHost->Folders();
     folder = (f.FileIODir & 2) != 0 ? f.savePath : f.loadPath;

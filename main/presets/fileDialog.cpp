@@ -56,7 +56,15 @@ std::string LowerAscii(std::string_view s) {
   return out;
 }
 
-// Where a file name's extension starts (its dot), npos when it has none.
+bool RegularFileExists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+TFileDialogRunner g_runner = nullptr;
+
+}  // namespace
+
 size_t ExtensionStart(const std::string& name) {
   const size_t slash = name.rfind('/');
   const size_t base = slash == std::string::npos ? 0 : slash + 1;
@@ -69,15 +77,6 @@ std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
-
-bool RegularFileExists(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec);
-}
-
-TFileDialogRunner g_runner = nullptr;
-
-}  // namespace
 
 EFileDialogForm FileDialogForm(TOpenFilterType kind) {
   switch (kind) {

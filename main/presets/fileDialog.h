@@ -52,6 +52,12 @@ enum class EFileDialogForm : uint8_t { None, Open, Save, PreviewOpen, PreviewSav
 // The extension (with its dot) a save kind gives the file name for the
 // 1-based filter index; empty for an open kind or an index without one.
 [[nodiscard]] std::string SaveTypeExtension(TOpenFilterType kind, int32_t filterIndex);
+// Where the extension of a path's file name starts (its dot), npos when it
+// has none: a dot in a folder name, or at the start of the file name
+// (".pmt", a hidden file), starts no extension.
+[[nodiscard]] size_t ExtensionStart(const std::string& name);
+// The folder of a path with its trailing '/'; empty for a bare name.
+[[nodiscard]] std::string FolderOf(const std::string& path);
 // name with the extension of its file name replaced by extension, or removed
 // when extension is empty.
 [[nodiscard]] std::string ReplaceFileExtension(const std::string& name,

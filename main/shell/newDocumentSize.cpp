@@ -226,14 +226,25 @@ TNewDocumentModel::TNewDocumentModel(const TUserSizes& AUserSizes) : FUserSettin
 void TNewDocumentModel::Start(bool AHasClip, int32_t AClipWidth, int32_t AClipHeight) {
   FListPos = DocumentSizeToListPos(dstCustom);
   if (AHasClip) {
-    NumWidth.SetValue(Single(AClipWidth));
-    NumHeight.SetValue(Single(AClipHeight));
+    // Each side runs the size update even when the picture's number equals
+    // the one shown (512), which fires no change of its own.
+    SetSideQuietly(NumWidth, Single(AClipWidth));
+    DocumentSizeChange(nsWidth);
+    SetSideQuietly(NumHeight, Single(AClipHeight));
+    DocumentSizeChange(nsHeight);
   } else {
     FListPos = DocumentSizeToListPos(dstUser1);
     FTypeIndex = FListPos;
     DocumentSizeChange(nsType);
   }
   Changed();
+}
+
+void TNewDocumentModel::SetSideQuietly(TNumMngr& ANumber, Single AValue) {
+  const bool changing = FDocumentSizeChanging;
+  FDocumentSizeChanging = true;
+  ANumber.SetValue(AValue);
+  FDocumentSizeChanging = changing;
 }
 
 TDocumentSizeType TNewDocumentModel::SelectedKind() const {

@@ -171,6 +171,8 @@ class TNewDocumentModel {
   void Changed();
   // A number changed (typed or set).
   void NumberChange(TNewDocumentSender ASender);
+  // Sets a side's number without the update its change would run.
+  void SetSideQuietly(TNumMngr& ANumber, Single AValue);
 
   TUserSizes FUserSettings;
   int32_t FListPos = 0;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "main/presets/presetSetFile.h"
+#include "main/ui/color32.h"
 
 int32_t PreferenceNumberToField(float Value) {
   if (std::isnan(Value)) return 0;
@@ -15,16 +16,10 @@ int32_t PreferenceNumberToField(float Value) {
 float GridOpacityOfColor(uint32_t GridColor) {
   const uint32_t alpha = GridColor >> 24;
   if (alpha == 0) return 50.0f;
-  return float(alpha) * 100.0f / 255.0f;
+  return AlphaByteToPercent(int32_t(alpha));
 }
 
-uint8_t GridAlphaOfOpacity(float Opacity) {
-  if (std::isnan(Opacity)) return 0;
-  const double v = std::trunc(double(Opacity) * 255.0 / 100.0 + 0.5);
-  if (v <= 0) return 0;
-  if (v >= 255) return 255;
-  return uint8_t(v);
-}
+uint8_t GridAlphaOfOpacity(float Opacity) { return PercentToAlphaByte(double(Opacity)); }
 
 uint32_t GridColorOf(uint32_t BGR, float Opacity) {
   return (BGR & 0xFFFFFFu) | uint32_t(GridAlphaOfOpacity(Opacity)) << 24;
@@ -38,16 +33,10 @@ uint32_t EnbAutoSizeOf(bool AAutoSize, bool AOnlyEvent, bool AOnlyZoomOut) {
   return (AAutoSize ? 1u : 0u) + (AOnlyEvent ? 2u : 0u) + (AOnlyZoomOut ? 4u : 0u);
 }
 
-std::string PreferencePathExtension(const std::string& APath) {
-  const size_t slash = APath.find_last_of('/');
-  const size_t dot = APath.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-  return APath.substr(dot);
-}
-
 std::string PreferencePathForKind(const std::string& APath, TOpenFilterType AKind) {
   if (APath.empty()) return {};
-  if (IsExtensionOfFilterType(PreferencePathExtension(APath), AKind)) return APath;
+  const size_t dot = ExtensionStart(APath);
+  if (dot != std::string::npos && IsExtensionOfFilterType(APath.substr(dot), AKind)) return APath;
   return ReplaceFileExtension(APath, "." + GetDefaultExtension(AKind));
 }
 
@@ -55,12 +44,6 @@ std::string PreferencePathToField(const std::string& APath, TOpenFilterType AKin
   std::string path = PreferencePathForKind(APath, AKind);
   if (path.empty() || !PresetFileExists(path)) return {};
   return path;
-}
-
-std::string PreferencePathFolder(const std::string& APath) {
-  const size_t slash = APath.find_last_of('/');
-  if (slash == std::string::npos) return {};
-  return APath.substr(0, slash + 1);
 }
 
 std::string PreferencePathName(const std::string& APath) {

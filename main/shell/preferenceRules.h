@@ -65,9 +65,6 @@ inline constexpr uint32_t kGridColorInit = 0x000000;  // black, blue green red
 // only when zooming out.
 [[nodiscard]] uint32_t EnbAutoSizeOf(bool AAutoSize, bool AOnlyEvent, bool AOnlyZoomOut);
 
-// The extension of a path's file name with its dot ("" when none; a dot in
-// a folder name is no extension).
-[[nodiscard]] std::string PreferencePathExtension(const std::string& APath);
 // The path with the kind's default extension in place of one the kind does
 // not take ("brush.txt" becomes "brush.pmt"); a path whose extension the
 // kind takes is kept. An empty path stays empty.
@@ -76,7 +73,5 @@ inline constexpr uint32_t kGridColorInit = 0x000000;  // black, blue green red
 // there, else empty.
 [[nodiscard]] std::string PreferencePathToField(const std::string& APath, TOpenFilterType AKind);
 
-// The folder of a path, with its trailing '/'; empty for a bare name.
-[[nodiscard]] std::string PreferencePathFolder(const std::string& APath);
 // The file name of a path, without its folder.
 [[nodiscard]] std::string PreferencePathName(const std::string& APath);

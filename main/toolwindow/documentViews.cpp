@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "main/raster/tmtc.h"
+#include "main/ui/color32.h"
 #include "main/ui/loupeView.h"
 #include "main/toolwindow/toolWindowActions.h"
 #include "main/ui/navigatorView.h"
@@ -35,15 +36,12 @@ std::string FmtInt(int32_t AValue) { return std::to_string(AValue); }
 
 }  // namespace
 
-uint8_t PercentToOpacity(double APercent) {
-  const double v = std::floor(APercent * 255.0 / 100.0 + 0.5);
-  if (!(v > 0)) return 0;
-  return v >= 255 ? uint8_t(255) : uint8_t(v);
-}
+uint8_t PercentToOpacity(double APercent) { return PercentToAlphaByte(APercent); }
 
 int32_t OpacityToPercent(uint8_t AOpacity) {
-  const int32_t v = int32_t(std::floor(double(AOpacity) * 100.0 / 255.0 + 0.5));
-  return std::clamp(v, 0, 100);
+  // No byte's percentage lies within 0.009 of a half, so rounding the float
+  // percentage gives the exact quotient's nearest integer.
+  return int32_t(std::floor(double(AlphaByteToPercent(AOpacity)) + 0.5));
 }
 
 TDocumentViewsState::TDocumentViewsState(IDocViewsHost& AHost, IDocViewsControls& AControls,

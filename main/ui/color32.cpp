@@ -3,6 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+uint8_t PercentToAlphaByte(double APercent) {
+  // Below 0 truncating and flooring differ, but both end below 0 and are
+  // held to 0.
+  const double v = std::trunc(APercent * 255.0 / 100.0 + 0.5);
+  if (!(v > 0)) return 0;
+  return v >= 255 ? uint8_t(255) : uint8_t(v);
+}
+
+float AlphaByteToPercent(int32_t AByte) {
+  return float(AByte) * 100.0f / 255.0f;
+}
+
 uint8_t BlendKeep(uint8_t BG, uint8_t /*FG*/, float /*A*/) {
   return BG;
 }

@@ -117,6 +117,14 @@ using TMapProc = float (*)(float A);
 // Add + (1 - Add) * r when Add is not 0, clamped to 0..1.
 [[nodiscard]] float ApplyMapProc(TMapProc Map, float X, float Flat, float Add);
 
+// An opacity in percent as a byte: percent x 255 / 100 + 0.5 with its
+// fraction dropped, held to 0..255 (50 % is 128, not a negative or NaN
+// percentage gives 0). x 255 / 100 rather than x 2.55, whose binary error
+// would put 50 % at 127.
+[[nodiscard]] uint8_t PercentToAlphaByte(double APercent);
+// A byte as its percentage: byte x 100 / 255 in 32-bit floats.
+[[nodiscard]] float AlphaByteToPercent(int32_t AByte);
+
 // Colour models on 32-bit floats: red, green, blue, saturation, value and
 // lightness 0..1, hue in radians. The hue circle of the conversions to RGB
 // has 1536 steps, 256 to each 60 degrees.

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,6 +74,7 @@ TEST(PreferenceRules, PathsTakeTheExtensionOfTheirKindAndMustExist) {
       {"d/brush.PMT", ofPenMethodsR, "d/brush.PMT"},
       {"d/brush", ofPenMethodsR, "d/brush.pmt"},
       {"d.v/brush", ofPenMethodsR, "d.v/brush.pmt"},  // a dot in the folder is no extension
+      {"/x/.pmt", ofPenMethodsR, "/x/.pmt.pmt"},      // nor the dot of a hidden file
       {"d/nib.pmt", ofPenShapesR, "d/nib.psh"},
       {"d/tone.qgd", ofScreenTonesR, "d/tone.qtn"},
       {"d/arrow.ani", ofCursorR, "d/arrow.ani"},
@@ -89,8 +91,8 @@ TEST(PreferenceRules, PathsTakeTheExtensionOfTheirKindAndMustExist) {
   EXPECT_EQ(PreferencePathToField(base + "set.txt", ofPenMethodsR), base + "set.pmt");
   EXPECT_EQ(PreferencePathToField(base + "other.txt", ofPenMethodsR), "");
   EXPECT_EQ(PreferencePathToField(base, ofPenMethodsR), "");  // a folder is no file
-  EXPECT_EQ(PreferencePathFolder(base + "set.pmt"), base);
-  EXPECT_EQ(PreferencePathFolder("set.pmt"), "");
+  EXPECT_EQ(FolderOf(base + "set.pmt"), base);
+  EXPECT_EQ(FolderOf("set.pmt"), "");
   EXPECT_EQ(PreferencePathName(base + "set.pmt"), "set.pmt");
 }
 
@@ -557,6 +559,33 @@ TEST(PreferencesCommand, TheToolAndDocumentWindowsTakeTheNewValues) {
   EXPECT_FALSE(AppProfile().showScrollBar);
   EXPECT_TRUE(form.Tool()->ModeState().FUseOldOptionView());
   EXPECT_FALSE(window.View().ScrollBarsVisible());
+
+  // The document windows' input preferences follow at once, not at the next
+  // start; the other tools' cursor style reaches them too.
+  struct SInputCase {
+    const char* name;
+    std::function<void(TFormPreference&)> set;
+    std::function<bool(const SInputPreferences&)> taken;
+  };
+  const std::vector<SInputCase> cases = {
+      {"grid width", [](TFormPreference& f) { f.NumGridX.SetValue(24); },
+       [](const SInputPreferences& p) { return p.gridSize.x == 24; }},
+      {"grid height", [](TFormPreference& f) { f.NumGridY.SetValue(40); },
+       [](const SInputPreferences& p) { return p.gridSize.y == 40; }},
+      {"middle button", [](TFormPreference& f) { f.CmbMButtonProc->setCurrentIndex(3); },
+       [](const SInputPreferences& p) { return p.mouseMBtnFunc == 3; }},
+      {"other tools' cursor", [](TFormPreference& f) { f.RadOtherCursorE->setChecked(true); },
+       [](const SInputPreferences& p) { return p.OtherToolCursor == 1; }},
+  };
+  for (const SInputCase& c : cases) EXPECT_FALSE(c.taken(form.preferences())) << c.name;
+  runner.Then([&cases](QDialog& d) {
+    auto& f = dynamic_cast<TFormPreference&>(d);
+    for (const SInputCase& c : cases) c.set(f);
+    f.ButtonOK->click();
+    return d.result();
+  });
+  EXPECT_EQ(ExecutePreferencesDialog(&window), mrOk);
+  for (const SInputCase& c : cases) EXPECT_TRUE(c.taken(form.preferences())) << c.name;
 }
 
 }  // namespace preferenceForm_test

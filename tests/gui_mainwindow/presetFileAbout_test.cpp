@@ -197,6 +197,10 @@ TEST_F(AboutBox, EnterEscAndPressesOutsideTheTextCloseWithOK) {
       {"the picture", 0, {100, 100}, true},
       {"the memory lines", 0, {100, 430}, true},
       {"the text's frame", 0, {20, 340}, false},
+      // The box holds the mouse while active, so presses elsewhere on the
+      // screen come to it with points outside it.
+      {"left of the box", 0, {-30, 100}, true},
+      {"below the box", 0, {100, 520}, true},
   };
   for (const auto& c : cases) {
     ScriptedModalRunner runner;
@@ -215,7 +219,33 @@ TEST_F(AboutBox, EnterEscAndPressesOutsideTheTextCloseWithOK) {
       return form.result();
     });
     EXPECT_EQ(ExecuteAboutBox(), c.closes) << c.what;
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << c.what;
   }
+}
+
+TEST_F(AboutBox, HoldsTheMouseWhileActiveAndGivesItBackOnClosing) {
+  // Active, the box holds the mouse; a press outside it closes it with OK and
+  // gives the mouse back.
+  {
+    TFormAbout form;
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&form] { return form.isActiveWindow(); }, 2000));
+    EXPECT_EQ(QWidget::mouseGrabber(), &form);
+    Press(form, {-10, -10});
+    EXPECT_EQ(form.result(), mrOk);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+  }
+  // A box destroyed while it holds the mouse gives it back too.
+  {
+    TFormAbout form;
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&form] { return form.isActiveWindow(); }, 2000));
+    EXPECT_EQ(QWidget::mouseGrabber(), &form);
+  }
+  EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
 }
 
 // ---- Preset file rules

@@ -155,6 +155,19 @@ TEST(FileDialogKinds, SaveTypeRenamesTheExtension) {
         << int(r.kind) << " " << r.index << " " << r.name;
   }
   EXPECT_EQ(ReplaceFileExtension(".hidden", ".qri"), ".hidden.qri");
+  const struct {
+    const char* path;
+    size_t extension;
+    const char* folder;
+  } paths[] = {
+      {"/x/set.pmt", 6, "/x/"},   {"/x/.pmt", std::string::npos, "/x/"},
+      {".pmt", std::string::npos, ""}, {"/x.d/set", std::string::npos, "/x.d/"},
+      {"a.b.c", 3, ""},           {"/x/set.", 6, "/x/"},
+  };
+  for (const auto& p : paths) {
+    EXPECT_EQ(ExtensionStart(p.path), p.extension) << p.path;
+    EXPECT_EQ(FolderOf(p.path), p.folder) << p.path;
+  }
 }
 
 // A dialog double: records each request and answers from a list.

@@ -53,6 +53,41 @@ TEST(NewDocumentSize, OpensOnUserPresetOneOrOnTheClipboardSize) {
   EXPECT_TRUE(clip.Horizontal());
   EXPECT_TRUE(clip.OrientationEnabled());
   EXPECT_EQ(clip.GroupCaption(), "画像サイズ ( 640 × 480 px )");
+
+  // A picture whose sides equal the numbers' start values (512) changes no
+  // number, yet each side still runs the size update.
+  const struct {
+    int32_t w, h;
+    const char* caption;
+  } sizes[] = {
+      {512, 512, "画像サイズ ( 512 × 512 px )"},
+      {512, 300, "画像サイズ ( 512 × 300 px )"},
+      {300, 512, "画像サイズ ( 300 × 512 px )"},
+  };
+  for (const auto& c : sizes) {
+    TNewDocumentModel m(FreshUsers());
+    m.Start(true, c.w, c.h);
+    EXPECT_EQ(m.GroupCaption(), c.caption);
+    EXPECT_EQ(m.PixelWidth(), c.w) << c.caption;
+    EXPECT_EQ(m.PixelHeight(), c.h) << c.caption;
+    EXPECT_EQ(m.SelectedKind(), dstCustom) << c.caption;
+  }
+}
+
+TEST(NewDocumentSize, PickingAPresetAgainAfterTypingRestoresIt) {
+  TNewDocumentModel m(FreshUsers());
+  m.Start(false, 0, 0);
+  m.SelectListPos(DocumentSizeToListPos(dstA4));
+  ASSERT_EQ(m.SelectedKind(), dstA4);
+  const int32_t w = m.PixelWidth();
+  const int32_t h = m.PixelHeight();
+  // A typed size leaves the preset: the list now shows the custom entry.
+  m.NumWidth.SetValue(100);
+  ASSERT_EQ(m.SelectedKind(), dstCustom);
+  m.SelectListPos(DocumentSizeToListPos(dstA4));
+  EXPECT_EQ(m.SelectedKind(), dstA4);
+  EXPECT_EQ(m.PixelWidth(), w);
+  EXPECT_EQ(m.PixelHeight(), h);
 }
 
 TEST(NewDocumentSize, TypedPixelsMatchAPhysicalPreset) {

@@ -21,6 +21,27 @@ TEST(Color32, PackingAndConstants) {
   EXPECT_EQ(r.Bottom, 6.0f);
 }
 
+TEST(PercentAlphaByte, RoundsHoldsAndComesBack) {
+  const struct {
+    double percent;
+    uint8_t byte;
+  } cases[] = {
+      {0, 0},     {50, 128},   {100, 255}, {0.19, 0},  {0.2, 1},    {99.9, 255},
+      {150, 255}, {-0.1, 0},   {-0.3, 0},  {-50, 0},   {1e300, 255}, {-1e300, 0},
+      {std::nan(""), 0},       {INFINITY, 255},         {-INFINITY, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PercentToAlphaByte(c.percent), c.byte) << c.percent;
+  EXPECT_FLOAT_EQ(AlphaByteToPercent(128), 50.196079f);
+  EXPECT_EQ(AlphaByteToPercent(255), 100.0f);
+  for (int32_t b = 0; b <= 255; ++b) {
+    EXPECT_EQ(PercentToAlphaByte(AlphaByteToPercent(b)), b);
+    // Rounded to a whole percentage, the float quotient agrees with the
+    // exact one.
+    EXPECT_EQ(std::floor(double(AlphaByteToPercent(b)) + 0.5), std::floor(b * 100.0 / 255.0 + 0.5))
+        << b;
+  }
+}
+
 TEST(BlendMultiply, DarkensByTheDrawnChannel) {
   struct Case {
     uint8_t bg, fg;
