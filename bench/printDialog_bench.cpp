@@ -11,27 +11,13 @@
 
 #include "bench/support/qtBench.h"
 #include "gui/forms/printDialog.h"
+#include "tests/support/a4Printer.h"
 
 namespace {
 
-class BenchPrinter : public IPrinter {
- public:
-  std::vector<std::string> PrinterNames() override { return {"Bench"}; }
-  bool ReadInfo(TPrinterInfo& AInfo) override {
-    AInfo.DeviceName = "Bench";
-    AInfo.FormName = "A4";
-    AInfo.Physical = {4960, 7016};
-    AInfo.Printable = {100, 120, 4760, 6776};
-    AInfo.DPI = {600, 600};
-    AInfo.Color = 2;
-    return true;
-  }
-  bool SetupDialog(QWidget*) override { return false; }
-};
-
 void BM_PrintDialogOpen(benchmark::State& state) {
   testsupport::EnsureQtApp();
-  BenchPrinter printer;
+  testsupport::A4Printer printer("Bench");
   IPrinter* old = SetPrinter(&printer);
   TPrintValue value;
   value.Auto = true;

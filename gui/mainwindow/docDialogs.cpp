@@ -23,15 +23,6 @@ QColor Color32(TColor32 c) {
   return QColor(c.r, c.g, c.b);
 }
 
-template <class TForm>
-std::unique_ptr<TForm> MakeForm() {
-  try {
-    return std::make_unique<TForm>();
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
-
 // A row "label edit % " with the slider below it from (ALeft, ATrackTop).
 void MakePercentRow(QWidget* AParent, TPercentRow& Row, std::string_view ACaption, int ALeft,
                     int ATop, int AEditLeft, int ATrackWidth) {

@@ -28,10 +28,6 @@ namespace {
 
 constexpr char kCaption[] = "プリセットファイルの編集";
 
-// The display items in menu order.
-constexpr std::array<TListViewType, 7> kDisplayTypes = {lvText,  lvIconS, lvIconM, lvIconL,
-                                                        lvListS, lvListM, lvListL};
-
 // The page list at the left, then the two sides, each a path label with its
 // menu button above the list and the preview; "閉じる" at the bottom right.
 constexpr QRect kPageBox(8, 8, 112, 400);
@@ -43,10 +39,6 @@ constexpr int kSideWidth = 210;
 constexpr int kCloseRightGap = 576 - 472;
 constexpr int kCloseBottomGap = 448 - 418;
 
-QAction* AddItem(QMenu* AMenu, const char* ACaption) {
-  return AMenu->addAction(QString::fromUtf8(ACaption));
-}
-
 QRect ListBox(int ASide) { return {kSideLeft[ASide], kListTop, kSideWidth, 291}; }
 QRect PreviewBox(int ASide) { return {kSideLeft[ASide], kPreviewTop, kSideWidth, 80}; }
 
@@ -54,6 +46,7 @@ QRect PreviewBox(int ASide) { return {kSideLeft[ASide], kPreviewTop, kSideWidth,
 
 TFormPresetFile::TFormPresetFile(QWidget* AOwner)
     : TDialogBaseForm(AOwner),
+      TPresetSetMenu(this, "セットを保存(S)..."),
       LstPage(new QListWidget(this)),
       LblPathL(new TPathLabel(this)),
       MenuL(new TDropDownMenu(this)),
@@ -62,21 +55,7 @@ TFormPresetFile::TFormPresetFile(QWidget* AOwner)
       LblPathR(new TPathLabel(this)),
       MenuR(new TDropDownMenu(this)),
       BoxListViewR(new QWidget(this)),
-      BoxPreviewR(new QWidget(this)),
-      Popup(new QMenu(this)),
-      MenuItemDuplicate(AddItem(Popup, "アイテムを複製(&D)")),
-      MenuItemDelete(AddItem(Popup, "アイテムを削除(&R)")),
-      MenuDispText((Popup->addSeparator(), AddItem(Popup, "テキストを表示(&1)"))),
-      MenuDispIconS(AddItem(Popup, "アイコン(小)を表示(&2)")),
-      MenuDispIconM(AddItem(Popup, "アイコンを表示(&3)")),
-      MenuDispIconL(AddItem(Popup, "アイコン(大)を表示(&4)")),
-      MenuDispListS(AddItem(Popup, "リスト(小)を表示(&5)")),
-      MenuDispListM(AddItem(Popup, "リストを表示(&6)")),
-      MenuDispListL(AddItem(Popup, "リスト(大)を表示(&7)")),
-      MenuSetRevert((Popup->addSeparator(), AddItem(Popup, "セットを復帰(&V)..."))),
-      MenuSetAppend(AddItem(Popup, "セットを追加(&A)...")),
-      MenuSetSave(AddItem(Popup, "セットを保存(S)...")),
-      MenuSetOpen(AddItem(Popup, "セットの置き換え(&O)...")) {
+      BoxPreviewR(new QWidget(this)) {
   setWindowTitle(QString::fromUtf8(kCaption));
   SetDialogMode(dmOK);
   ButtonOK->setText(QString::fromUtf8("閉じる"));
@@ -365,19 +344,6 @@ bool TFormPresetFile::saveByDialog(TSide ASide) {
 }
 
 // ---- The menu
-
-QAction* TFormPresetFile::DisplayAction(TListViewType AType) const {
-  switch (AType) {
-    case lvText: return MenuDispText;
-    case lvIconS: return MenuDispIconS;
-    case lvIconM: return MenuDispIconM;
-    case lvIconL: return MenuDispIconL;
-    case lvListS: return MenuDispListS;
-    case lvListM: return MenuDispListM;
-    case lvListL: return MenuDispListL;
-    default: return nullptr;
-  }
-}
 
 void TFormPresetFile::PrepareMenu(TSide ASide) {
   FLastMenu = FListViews[ASide];

@@ -20,6 +20,7 @@
 #include "gui/widgets/baseForms.h"
 #include "gui/widgets/dropDownMenu.h"
 #include "gui/widgets/pathLabel.h"
+#include "gui/widgets/presetSetMenu.h"
 #include "main/shell/presetFileRules.h"
 #include "main/ui/qrType.h"
 
@@ -31,7 +32,7 @@ class TPresetPreview;
 class TQrListView;
 class TSwatchMngr;
 
-class TFormPresetFile : public TDialogBaseForm {
+class TFormPresetFile : public TDialogBaseForm, public TPresetSetMenu {
  public:
   // The sides, index of the arrays below.
   enum TSide : uint8_t { sdLeft, sdRight };
@@ -50,20 +51,6 @@ class TFormPresetFile : public TDialogBaseForm {
   TDropDownMenu* const MenuR;
   QWidget* const BoxListViewR;
   QWidget* const BoxPreviewR;
-  QMenu* const Popup;
-  QAction* const MenuItemDuplicate;
-  QAction* const MenuItemDelete;
-  QAction* const MenuDispText;
-  QAction* const MenuDispIconS;
-  QAction* const MenuDispIconM;
-  QAction* const MenuDispIconL;
-  QAction* const MenuDispListS;
-  QAction* const MenuDispListM;
-  QAction* const MenuDispListL;
-  QAction* const MenuSetRevert;
-  QAction* const MenuSetAppend;
-  QAction* const MenuSetSave;
-  QAction* const MenuSetOpen;
 
   // ---- The current page
 
@@ -87,9 +74,6 @@ class TFormPresetFile : public TDialogBaseForm {
   void PrepareMenu(TSide ASide);
   // The side whose menu was prepared last; nothing before the first.
   [[nodiscard]] TQrListView* LastMenu() const { return FLastMenu; }
-  // The display item of a list type (lvText .. lvListL), nullptr for
-  // another.
-  [[nodiscard]] QAction* DisplayAction(TListViewType AType) const;
   // The click of any item on the side prepared last.
   void MenuClick(QAction* AItem);
 

@@ -16,10 +16,7 @@
 
 namespace {
 
-// The display items in menu order.
-constexpr TListViewType kDisplayTypes[] = {lvText,  lvIconS, lvIconM, lvIconL,
-                                           lvListS, lvListM, lvListL};
-constexpr int32_t kDisplayCount = int32_t(std::size(kDisplayTypes));
+constexpr int32_t kDisplayCount = int32_t(TPresetSetMenu::kDisplayTypes.size());
 
 // The two buttons sit side by side; each keeps its own distance from the
 // right and bottom edges of the 608 x 448 design.
@@ -27,32 +24,15 @@ constexpr int kApplyRightGap = 608 - 408;
 constexpr int kCloseRightGap = 608 - 504;
 constexpr int kButtonBottomGap = 448 - 420;
 
-QAction* AddItem(QMenu* AMenu, const char* ACaption) {
-  return AMenu->addAction(QString::fromUtf8(ACaption));
-}
-
 }  // namespace
 
 TFormPresetEditor::TFormPresetEditor(QWidget* AOwner)
     : TDialogBaseForm(AOwner),
+      TPresetSetMenu(this, "セットを保存(&S)..."),
       BoxListView(new QWidget(this)),
       BoxPreview(new QWidget(this)),
       LblPath(new TPathLabel(this)),
-      Menu(new TDropDownMenu(this)),
-      Popup(new QMenu(this)),
-      MenuItemDuplicate(AddItem(Popup, "アイテムを複製(&D)")),
-      MenuItemDelete(AddItem(Popup, "アイテムを削除(&R)")),
-      MenuDispText((Popup->addSeparator(), AddItem(Popup, "テキストを表示(&1)"))),
-      MenuDispIconS(AddItem(Popup, "アイコン(小)を表示(&2)")),
-      MenuDispIconM(AddItem(Popup, "アイコンを表示(&3)")),
-      MenuDispIconL(AddItem(Popup, "アイコン(大)を表示(&4)")),
-      MenuDispListS(AddItem(Popup, "リスト(小)を表示(&5)")),
-      MenuDispListM(AddItem(Popup, "リストを表示(&6)")),
-      MenuDispListL(AddItem(Popup, "リスト(大)を表示(&7)")),
-      MenuSetRevert((Popup->addSeparator(), AddItem(Popup, "セットを復帰(&V)..."))),
-      MenuSetAppend(AddItem(Popup, "セットを追加(&A)...")),
-      MenuSetSave(AddItem(Popup, "セットを保存(&S)...")),
-      MenuSetOpen(AddItem(Popup, "セットの置き換え(&O)...")) {
+      Menu(new TDropDownMenu(this)) {
   resize(608, 448);
   BoxListView->setGeometry(16, 30, 210, 291);
   BoxListView->hide();
@@ -105,13 +85,11 @@ TModalResult TFormPresetEditor::ShowModal() {
 }
 
 TListViewType TFormPresetEditor::DisplayType(int32_t AItem) {
-  return AItem >= 0 && AItem < kDisplayCount ? kDisplayTypes[AItem] : lvText;
+  return AItem >= 0 && AItem < kDisplayCount ? kDisplayTypes[size_t(AItem)] : lvText;
 }
 
 QAction* TFormPresetEditor::DisplayAction(int32_t AItem) const {
-  QAction* const items[] = {MenuDispText,  MenuDispIconS, MenuDispIconM, MenuDispIconL,
-                            MenuDispListS, MenuDispListM, MenuDispListL};
-  return AItem >= 0 && AItem < kDisplayCount ? items[AItem] : nullptr;
+  return AItem >= 0 && AItem < kDisplayCount ? DisplayItems()[size_t(AItem)] : nullptr;
 }
 
 void TFormPresetEditor::PopupPopup() {

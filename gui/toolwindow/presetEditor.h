@@ -23,6 +23,7 @@
 #include "gui/widgets/baseForms.h"
 #include "gui/widgets/dropDownMenu.h"
 #include "gui/widgets/pathLabel.h"
+#include "gui/widgets/presetSetMenu.h"
 #include "main/ui/modalResult.h"
 #include "main/ui/qrType.h"
 
@@ -35,7 +36,7 @@ class TQrListView;
 bool ChooseEditorPicture(std::string& APath);
 std::unique_ptr<TMTC> LoadEditorPicture(const std::string& APath);
 
-class TFormPresetEditor : public TDialogBaseForm {
+class TFormPresetEditor : public TDialogBaseForm, public TPresetSetMenu {
  public:
   explicit TFormPresetEditor(QWidget* AOwner = nullptr);
   ~TFormPresetEditor() override;
@@ -52,20 +53,6 @@ class TFormPresetEditor : public TDialogBaseForm {
   QWidget* const BoxPreview;
   TPathLabel* const LblPath;
   TDropDownMenu* const Menu;
-  QMenu* const Popup;
-  QAction* const MenuItemDuplicate;
-  QAction* const MenuItemDelete;
-  QAction* const MenuDispText;
-  QAction* const MenuDispIconS;
-  QAction* const MenuDispIconM;
-  QAction* const MenuDispIconL;
-  QAction* const MenuDispListS;
-  QAction* const MenuDispListM;
-  QAction* const MenuDispListL;
-  QAction* const MenuSetRevert;
-  QAction* const MenuSetAppend;
-  QAction* const MenuSetSave;
-  QAction* const MenuSetOpen;
 
   // The list's presentation of a display item (MenuDispText .. MenuDispListL).
   [[nodiscard]] static TListViewType DisplayType(int32_t AItem);

@@ -41,16 +41,6 @@ void FillNumber(TNumMngr& Model, float Value, float Min, float Max, float Center
   Model.SetUseCenter(false);
 }
 
-// Makes a dialog; none when memory runs out.
-template <class TForm>
-std::unique_ptr<TForm> MakeForm() {
-  try {
-    return std::make_unique<TForm>();
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
-
 }  // namespace
 
 TFormValue::TFormValue(QWidget* AOwner) : TFormValue(AOwner, kFormValueForm) {}

@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <new>
 
 #include "main/raster/geomRecords.h"
 #include "main/ui/appHooks.h"
@@ -78,6 +80,16 @@ class TDialogBaseForm : public QDialog {
   QPushButton* FCancelButton = nullptr;
   TModalResult FModalResult = mrNone;
 };
+
+// Makes a dialog; none when memory runs out.
+template <class TForm>
+std::unique_ptr<TForm> MakeForm() {
+  try {
+    return std::make_unique<TForm>();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
 
 // A pop-up panel: a frameless tool window that stays on top (not a Qt pop-up,
 // whose grab of the pointer would take the clicks the panel must see). While

@@ -332,6 +332,13 @@ void TResolutionModel::DoParamChange(TSizeParam ASender) {
       valueUnit = unit;
     }
   };
+  // A side's pixels typed: the side kept in pixels, its edit in the list's
+  // unit follows.
+  const auto pixelsEntered = [&](bool AWidth) {
+    (AWidth ? FWidth : FHeight) = (AWidth ? NumPixelW : NumPixelH).GetValue();
+    (AWidth ? FWidthUnit : FHeightUnit) = utpixel;
+    (AWidth ? NumWidth : NumHeight).SetValue(SideInListUnit(AWidth));
+  };
   bool followWidth = false;
   bool followHeight = false;
   switch (ASender) {
@@ -342,15 +349,11 @@ void TResolutionModel::DoParamChange(TSizeParam ASender) {
       NumHeight.SetValue(SideInListUnit(false));
       break;
     case TSizeParam::PixelW:
-      FWidth = NumPixelW.GetValue();
-      FWidthUnit = utpixel;
-      NumWidth.SetValue(SideInListUnit(true));
+      pixelsEntered(true);
       followWidth = true;
       break;
     case TSizeParam::PixelH:
-      FHeight = NumPixelH.GetValue();
-      FHeightUnit = utpixel;
-      NumHeight.SetValue(SideInListUnit(false));
+      pixelsEntered(false);
       followHeight = true;
       break;
     case TSizeParam::Width:

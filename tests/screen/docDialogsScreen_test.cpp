@@ -23,41 +23,16 @@
 #include "support/qtApp.h"
 #include "support/screenCheck.h"
 #include "support/scriptedDialogs.h"
+#include "tests/screen/dialogScreen.h"
 #include "tests/screen/mainFormAlone.h"
 
 namespace docDialogsScreen_test {
 
 namespace fs = std::filesystem;
+using testsupport::Choose;
 using testsupport::LayoutMatches;
-
-// The menu's item for the action, triggered as a click on it does.
-void Choose(TMainForm& AForm, TMainMenu AMenu, TMainAction AAction) {
-  QAction* wanted = &AForm.Actions().Action(AAction);
-  AForm.Actions().UpdateAction(AAction);
-  for (QAction* a : AForm.Menus().Menu(AMenu).actions()) {
-    if (a == wanted) {
-      a->trigger();
-      return;
-    }
-  }
-  ADD_FAILURE() << "no item";
-}
-
-// Shows the dialog, waits until it is on the screen, runs ACheck and
-// closes it with AResult.
-template <class TForm, class F>
-testsupport::ScriptedModalRunner::Step ShowAndCheck(F ACheck, int AResult = int(mrCancel)) {
-  return [ACheck, AResult](QDialog& ADialog) {
-    ADialog.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&ADialog));
-    QCoreApplication::processEvents();
-    auto* form = dynamic_cast<TForm*>(&ADialog);
-    EXPECT_NE(form, nullptr);
-    if (form != nullptr) ACheck(*form);
-    ADialog.hide();
-    return AResult;
-  };
-}
+using testsupport::ShowAndCheck;
+using testsupport::WriteBluePicture;
 
 QRect In(const QWidget* AGroup, const QRect& ABox) {
   return ABox.translated(AGroup->geometry().topLeft());
@@ -75,11 +50,8 @@ bool SaveDialog(const SFileDialogRequest& ARequest, SFileDialogAnswer& AAnswer) 
 TEST(DocDialogsScreen, EachDialogOpensFromItsMenuWithItsLayout) {
   testsupport::QtAppFirst app;
   QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const std::string picture = dir.path().toStdString() + "/picture.png";
-  QImage image(160, 120, QImage::Format_RGB32);
-  image.fill(QColor(0, 0, 255));
-  ASSERT_TRUE(image.save(QString::fromStdString(picture), "PNG"));
+  std::string picture;
+  ASSERT_NO_FATAL_FAILURE(WriteBluePicture(dir, picture));
 
   TMainForm form(SMainFormStart{});
   form.resize(800, 600);

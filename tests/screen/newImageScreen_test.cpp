@@ -22,37 +22,18 @@
 #include "support/qtApp.h"
 #include "support/screenCheck.h"
 #include "support/windowInput.h"
+#include "tests/screen/dialogScreen.h"
 #include "tests/screen/scopedPlacement.h"
 
 namespace newImageScreen_test {
 
-void Settle(int AMs = 60) {
-  QCoreApplication::processEvents();
-  QTest::qWait(AMs);
-  QCoreApplication::processEvents();
-}
+using testsupport::Settle;
 
 // Waits for the dialog, checks it, picks QVGA and presses OK; what it got
 // through in AReport. Any other modal window is closed, and said.
-void AnswerNewDialog(std::string& AReport, int ATries = 100) {
-  QTimer::singleShot(50, [&AReport, ATries] {
-    QWidget* modal = QApplication::activeModalWidget();
-    auto* form = dynamic_cast<TFormNew*>(modal);
-    if (form == nullptr) {
-      if (modal != nullptr) {
-        AReport += "[unexpected modal window " + modal->windowTitle().toStdString() + "]";
-        modal->close();
-        return;
-      }
-      if (ATries > 0)
-        AnswerNewDialog(AReport, ATries - 1);
-      else
-        AReport += "[no dialog]";
-      return;
-    }
-    AReport += "dialog;";
-    if (!QTest::qWaitForWindowExposed(form, 5000)) AReport += "[not exposed]";
-    Settle();
+void AnswerNewDialog(std::string& AReport) {
+  testsupport::AnswerDialog<TFormNew>(AReport, [&AReport](TFormNew& ADialog) {
+    TFormNew* form = &ADialog;
     EXPECT_EQ(form->windowTitle(), QStringLiteral("新規作成"));
     EXPECT_EQ(form->size(), QSize(416, 280));
     EXPECT_TRUE(testsupport::LayoutMatches(

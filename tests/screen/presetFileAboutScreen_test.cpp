@@ -24,41 +24,13 @@
 #include "support/qtApp.h"
 #include "support/screenCheck.h"
 #include "support/windowInput.h"
+#include "tests/screen/dialogScreen.h"
 #include "tests/screen/scopedPlacement.h"
 
 namespace presetFileAboutScreen_test {
 
-void Settle(int AMs = 60) {
-  QCoreApplication::processEvents();
-  QTest::qWait(AMs);
-  QCoreApplication::processEvents();
-}
-
-// Waits for a modal window of type T, hands it to ACheck, and reports in
-// AReport; any other modal window is closed and said.
-template <class T>
-void AnswerDialog(std::string& AReport, std::function<void(T&)> ACheck, int ATries = 100) {
-  QTimer::singleShot(50, [&AReport, ACheck, ATries] {
-    QWidget* modal = QApplication::activeModalWidget();
-    auto* form = dynamic_cast<T*>(modal);
-    if (form == nullptr) {
-      if (modal != nullptr) {
-        AReport += "[unexpected modal window " + modal->windowTitle().toStdString() + "]";
-        modal->close();
-        return;
-      }
-      if (ATries > 0)
-        AnswerDialog<T>(AReport, ACheck, ATries - 1);
-      else
-        AReport += "[no dialog]";
-      return;
-    }
-    AReport += "dialog;";
-    if (!QTest::qWaitForWindowExposed(form, 5000)) AReport += "[not exposed]";
-    Settle();
-    ACheck(*form);
-  });
-}
+using testsupport::AnswerDialog;
+using testsupport::Settle;
 
 // Opens AMenu of the menu bar and clicks AAction in it.
 void ClickMenuItem(TMainForm& AForm, TMainMenu AMenu, TMainAction AAction) {

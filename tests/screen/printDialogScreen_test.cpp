@@ -20,30 +20,17 @@
 #include "gui/mainwindow/mainActionList.h"
 #include "gui/mainwindow/mainForm.h"
 #include "gui/mainwindow/mainMenus.h"
+#include "support/a4Printer.h"
 #include "support/qtApp.h"
 #include "support/screenCheck.h"
 #include "support/scriptedDialogs.h"
+#include "tests/screen/dialogScreen.h"
 #include "tests/screen/mainFormAlone.h"
 
 namespace printDialogScreen_test {
 
 namespace L = printDialogLayout;
 using testsupport::LayoutMatches;
-
-class ScreenPrinter : public IPrinter {
- public:
-  std::vector<std::string> PrinterNames() override { return {"Screen"}; }
-  bool ReadInfo(TPrinterInfo& AInfo) override {
-    AInfo.DeviceName = "Screen";
-    AInfo.FormName = "A4";
-    AInfo.Physical = {4960, 7016};
-    AInfo.Printable = {100, 120, 4760, 6776};
-    AInfo.DPI = {600, 600};
-    AInfo.Color = 2;
-    return true;
-  }
-  bool SetupDialog(QWidget*) override { return false; }
-};
 
 QRect RowBox(const QRect& AFirst, int32_t AIndex) {
   return AFirst.translated(0, AIndex * L::kRowStep + (AIndex >= 2 ? L::kSizeRowsShift : 0));
@@ -52,11 +39,8 @@ QRect RowBox(const QRect& AFirst, int32_t AIndex) {
 TEST(PrintDialogScreen, PrinterSetupOpensFromTheFileMenu) {
   testsupport::QtAppFirst app;
   QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const std::string picture = dir.path().toStdString() + "/picture.png";
-  QImage image(160, 120, QImage::Format_RGB32);
-  image.fill(QColor(0, 0, 255));
-  ASSERT_TRUE(image.save(QString::fromStdString(picture), "PNG"));
+  std::string picture;
+  ASSERT_NO_FATAL_FAILURE(testsupport::WriteBluePicture(dir, picture));
 
   QPrinter pdf(QPrinter::HighResolution);
   pdf.setOutputFormat(QPrinter::PdfFormat);
@@ -93,7 +77,7 @@ TEST(PrintDialogScreen, PrinterSetupOpensFromTheFileMenu) {
 
 TEST(PrintDialogScreen, PrintDialogLayoutAndPreview) {
   testsupport::QtAppFirst app;
-  ScreenPrinter printer;
+  testsupport::A4Printer printer("Screen");
   IPrinter* old = SetPrinter(&printer);
   testsupport::ScriptedModalRunner runner;
   runner.Then([](QDialog& ADialog) {

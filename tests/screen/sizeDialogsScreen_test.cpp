@@ -20,51 +20,25 @@
 #include "support/qtApp.h"
 #include "support/screenCheck.h"
 #include "support/scriptedDialogs.h"
+#include "tests/screen/dialogScreen.h"
 #include "tests/screen/mainFormAlone.h"
 
 namespace sizeDialogsScreen_test {
 
 namespace L = sizeDialogLayout;
 using testsupport::LayoutBox;
+using testsupport::Choose;
 using testsupport::LayoutMatches;
-
-// The menu's item for the action, triggered as a click on it does.
-void Choose(TMainForm& AForm, TMainMenu AMenu, TMainAction AAction) {
-  QAction* wanted = &AForm.Actions().Action(AAction);
-  AForm.Actions().UpdateAction(AAction);
-  for (QAction* a : AForm.Menus().Menu(AMenu).actions()) {
-    if (a == wanted) {
-      a->trigger();
-      return;
-    }
-  }
-  ADD_FAILURE() << "no item";
-}
-
-// Shows the dialog, waits until it is on the screen, runs ACheck and
-// closes it with Cancel.
-template <class TForm, class F>
-testsupport::ScriptedModalRunner::Step ShowAndCheck(F ACheck) {
-  return [ACheck](QDialog& ADialog) {
-    ADialog.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&ADialog));
-    QCoreApplication::processEvents();
-    ACheck(dynamic_cast<TForm&>(ADialog));
-    ADialog.hide();
-    return int(mrCancel);
-  };
-}
+using testsupport::ShowAndCheck;
+using testsupport::WriteBluePicture;
 
 QRect InGroup(const QRect& AGroup, const QRect& ABox) { return ABox.translated(AGroup.topLeft()); }
 
 TEST(SizeDialogsScreen, EachDialogOpensFromItsMenuWithItsLayout) {
   testsupport::QtAppFirst app;
   QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const std::string picture = dir.path().toStdString() + "/picture.png";
-  QImage image(160, 120, QImage::Format_RGB32);
-  image.fill(QColor(0, 0, 255));
-  ASSERT_TRUE(image.save(QString::fromStdString(picture), "PNG"));
+  std::string picture;
+  ASSERT_NO_FATAL_FAILURE(WriteBluePicture(dir, picture));
 
   TMainForm form(SMainFormStart{});
   form.resize(800, 600);
