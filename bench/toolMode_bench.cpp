@@ -42,7 +42,7 @@ class TQuietHost final : public IToolModeHost {
   const CShortCutMngr* ShortCuts() const override { return &keys; }
   void switchPaintLevel(ePaintLevel) override {}
   void ClearHint() override {}
-  void ExecuteAction(std::string_view) override {}
+  bool ExecuteAction(std::string_view) override { return false; }
   void DispatchPaintParam() override {}
   void DispatchOpaque(Single) override {}
 };
