@@ -44,6 +44,8 @@
 #include "gui/mainwindow/sizeDialogs.h"
 #include "gui/mainwindow/mainUndoSave.h"
 #include "gui/toolwindow/toolForm.h"
+#include "gui/toolwindow/dockFloatForm.h"
+#include "gui/toolwindow/toolViews.h"
 #include "gui/widgets/formPlacement.h"
 #include "main/brush/stroke.h"
 #include "main/brush/strokeWriters.h"
@@ -370,6 +372,9 @@ void TMainForm::doFirstActivate() {
   // The saved layout (or the default one) is restored beside the client
   // area at the tool window's first start-up.
   FTool->SetLayoutClient(ToolLayoutClient());
+  // A wheel turn over the active document window that reaches a palette goes
+  // to that window.
+  FTool->Views().PalMngr().SetActiveChild([this]() -> QWidget* { return AC(); });
   FTool->FindMainAction = [this](std::string_view AName) -> QAction* {
     return FActions != nullptr ? FActions->ActionByName(AName) : nullptr;
   };

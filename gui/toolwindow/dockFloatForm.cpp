@@ -585,8 +585,7 @@ void TDockFloatManager::SetPalettesMinimized(bool Value) {
 }
 
 QWidget* TDockFloatManager::ActiveChild() const {
-  // NOT BUILT YET: no document window exists to be active.
-  return nullptr;
+  return FActiveChild ? FActiveChild() : nullptr;
 }
 
 void TDockFloatManager::Performs(TDockWheelMessage& Message) const {

@@ -214,10 +214,12 @@ class TDockFloatManager : public QObject {
   [[nodiscard]] bool Minimized() const { return FMinimized; }
 
   // The main window's active document window, or nullptr.
-  // NOT BUILT YET: the main window and its document windows; until they
-  // exist it answers nullptr, so a wheel turn no dock view took stays
-  // unhandled.
+  // The main window's active document window, which takes a wheel turn over
+  // it that no dock view took; nullptr without one (or before the main
+  // window has said how to find it).
   [[nodiscard]] QWidget* ActiveChild() const;
+  using TActiveChild = std::function<QWidget*()>;
+  void SetActiveChild(TActiveChild Answer) { FActiveChild = std::move(Answer); }
   // Offers Message to every view with a window of every pane of every
   // palette with a window, in list order, until one answers with a result
   // that is not 0; Message's result is the last answer.
@@ -259,5 +261,6 @@ class TDockFloatManager : public QObject {
   std::unique_ptr<dock::IDockWindowSystem> FLiveSystem;
   const dock::IDockWindowSystem* FSystemOverride = nullptr;
   TWindowAtPoint FWindowAt;
+  TActiveChild FActiveChild;
   TDockDragTracker* FDrag = nullptr;
 };

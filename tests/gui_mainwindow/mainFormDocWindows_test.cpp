@@ -20,7 +20,9 @@
 #include "gui/docwindow/qtClipboard.h"
 #include "gui/mainwindow/mainForm.h"
 #include "gui/toolwindow/toolForm.h"
+#include "gui/toolwindow/dockFloatForm.h"
 #include "gui/toolwindow/toolOptionView.h"
+#include "gui/toolwindow/toolViews.h"
 #include "gui/widgets/grabberControl.h"
 #include "main/ui/viewGrabber.h"
 #include "main/docwindow/cursorNumbers.h"
@@ -130,6 +132,8 @@ TEST_F(DocWindowWidget, OpensAPictureInASubWindowAndPaintsItsView) {
   EXPECT_EQ(w->Window().filePath, path_);
   EXPECT_FALSE(w->Window().paper()->Modified());
   EXPECT_EQ(form_.Tool()->ShownWindow(), &w->Window());
+  // A wheel turn the palettes leave goes to this window.
+  EXPECT_EQ(form_.Tool()->Views().PalMngr().ActiveChild(), w);
   // The picture became the document reading the window system's clipboard.
   EXPECT_NE(dynamic_cast<TQtClipboard*>(&w->Window().Clipboard()), nullptr);
   EXPECT_TRUE(GrabEqualsView(*w));
@@ -207,6 +211,7 @@ TEST_F(DocWindowWidget, ClosePromptCancelAndYesKeepTheWindowNoClosesIt) {
   Settle();
   EXPECT_TRUE(form_.Area().subWindowList().isEmpty());
   EXPECT_EQ(form_.Tool()->ShownWindow(), nullptr);
+  EXPECT_EQ(form_.Tool()->Views().PalMngr().ActiveChild(), nullptr);
 }
 
 TEST_F(DocWindowWidget, UnchangedWindowClosesWithoutAQuestion) {

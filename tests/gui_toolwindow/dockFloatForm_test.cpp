@@ -311,13 +311,33 @@ TEST_F(DockWheelTest, APaletteWithoutAManagerOffersTheWheelToNoView) {
   wheelViews.clear();
 }
 
-TEST_F(DockWheelTest, ActiveChildNotBuiltYetAnswersNoDocumentWindow) {
-  EXPECT_EQ(manager->ActiveChild(), nullptr);
-  // So a turn no view takes is handled by nobody.
+// The document window the main window names takes a turn no view took when
+// it lies under the cursor; without one, or elsewhere, nobody takes it.
+TEST_F(DockWheelTest, ATurnNoViewTookGoesToTheActiveDocumentWindowUnderTheCursor) {
+  struct TDocument : QWidget {
+    int turns = 0;
+    void wheelEvent(QWheelEvent* Event) override {
+      ++turns;
+      Event->accept();
+    }
+  } doc;
+  doc.setGeometry(600, 100, 120, 90);
+  doc.show();
   TDockFloatForm& a = *manager->AddForm();
   FillWheelForm(a, {100, 100}, {{{"abc", 0}}});
-  EXPECT_FALSE(Wheel(a, a.PaneAt(0)->ActiveView()->mapToGlobal(QPoint(50, 40)), 120));
-  EXPECT_EQ(log, Captions({"abc"}));
+  const QPoint overView = a.PaneAt(0)->ActiveView()->mapToGlobal(QPoint(50, 40));
+  const QPoint overDoc = doc.mapToGlobal(QPoint(60, 45));
+
+  EXPECT_EQ(manager->ActiveChild(), nullptr);
+  EXPECT_FALSE(Wheel(a, overDoc, 120));
+  manager->SetActiveChild([&]() -> QWidget* { return &doc; });
+  EXPECT_EQ(manager->ActiveChild(), &doc);
+  EXPECT_FALSE(Wheel(a, overView, 120));
+  EXPECT_EQ(doc.turns, 0);
+  EXPECT_TRUE(Wheel(a, overDoc, 120));
+  EXPECT_EQ(doc.turns, 1);
+  EXPECT_EQ(log, Captions({"abc", "abc", "abc"}));
+  manager->SetActiveChild(nullptr);
 }
 
 // ---- The dock drag ----
