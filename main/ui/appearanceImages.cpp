@@ -5,8 +5,8 @@
 #include <span>
 #include <string_view>
 
-#include "main/ui/appearance.h"
 #include "main/raster/rectConvert.h"
+#include "main/ui/appearance.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "main/ui/memoryGraphic.h"
 
+#include "main/raster/rectConvert.h"
 #include "main/ui/appearance.h"
 #include "main/ui/uiText.h"
-#include "main/raster/rectConvert.h"
 
 namespace {
 

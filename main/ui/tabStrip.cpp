@@ -3,10 +3,10 @@
 #include <cmath>
 #include <new>
 
+#include "main/raster/rectConvert.h"
 #include "main/raster/ttc.h"
 #include "main/ui/appearance.h"
 #include "main/ui/uiText.h"
-#include "main/raster/rectConvert.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "main/raster/rectConvert.h"
 #include "main/ui/appearance.h"
 #include "main/ui/memoryGraphic.h"
 #include "main/ui/pngIcon.h"
 #include "main/ui/uiText.h"
-#include "main/raster/rectConvert.h"
 
 namespace {
 

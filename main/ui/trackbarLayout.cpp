@@ -1,9 +1,10 @@
 #include "main/ui/trackbarLayout.h"
-#include "main/raster/rectConvert.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+
+#include "main/raster/rectConvert.h"
 
 namespace {
 

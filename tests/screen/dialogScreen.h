@@ -22,6 +22,7 @@
 #include "gui/mainwindow/mainForm.h"
 #include "gui/mainwindow/mainMenus.h"
 #include "main/ui/modalResult.h"
+#include "tests/screen/mainFormAlone.h"
 #include "support/scriptedDialogs.h"
 
 namespace testsupport {
@@ -41,6 +42,15 @@ inline void WriteBluePicture(const QTemporaryDir& ADir, std::string& APicture) {
   QImage image(160, 120, QImage::Format_RGB32);
   image.fill(QColor(0, 0, 255));
   ASSERT_TRUE(image.save(QString::fromStdString(APicture), "PNG"));
+}
+
+// The main window at 800 x 600 on the screen, the palettes moved off it.
+inline ::testing::AssertionResult ShowMainForm(TMainForm& AForm) {
+  AForm.resize(800, 600);
+  AForm.show();
+  if (!QTest::qWaitForWindowExposed(&AForm)) return ::testing::AssertionFailure() << "not shown";
+  HidePalettesOver(AForm);
+  return ::testing::AssertionSuccess();
 }
 
 // The menu's item for the action, triggered as a click on it does.

@@ -54,10 +54,7 @@ TEST(DocDialogsScreen, EachDialogOpensFromItsMenuWithItsLayout) {
   ASSERT_NO_FATAL_FAILURE(WriteBluePicture(dir, picture));
 
   TMainForm form(SMainFormStart{});
-  form.resize(800, 600);
-  form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  testsupport::HidePalettesOver(form);
+  ASSERT_TRUE(testsupport::ShowMainForm(form));
   TDrawWindowWidget* widget = form.openFile(picture);
   ASSERT_NE(widget, nullptr);
 
@@ -161,10 +158,7 @@ TEST(DocDialogsScreen, ThePlaybackReportShowsAtTheRecordsEnd) {
   TMainForm form(SMainFormStart{});
   uint32_t now = 0;
   form.SetClock([&now] { return now += 1000; });
-  form.resize(800, 600);
-  form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  testsupport::HidePalettesOver(form);
+  ASSERT_TRUE(testsupport::ShowMainForm(form));
   TDrawWindowWidget* widget = form.openFile(record.string());
   ASSERT_NE(widget, nullptr);
   ASSERT_TRUE(widget->Window().isEventPlaying());

@@ -74,7 +74,9 @@ TEST(PlaybackScreen, TheEventFrameShowsWhileTheSamplePlaysAndTheBrushFrameAfter)
   EXPECT_FALSE(views.FrameOptBrush().isVisible());
   EXPECT_TRUE(testsupport::LayoutMatches(
       palette, {{"event frame", &frame, InWindow(view, 0, 0, 260, 420)}}));
-  QTest::qWait(50);
+  // The palette grows to the held view; the window system shows the grown
+  // part a little later under load.
+  (void)QTest::qWaitFor([&] { return bool(OnScreen(palette, frame.playProgress())); }, 3000);
   EXPECT_TRUE(OnScreen(palette, frame.playProgress()));
   EXPECT_EQ(ToolDetailToToolKind(tool.ToolMode()), tkGrabber);
 

@@ -49,10 +49,7 @@ TEST(PrintDialogScreen, PrinterSetupOpensFromTheFileMenu) {
   IPrinter* old = SetPrinter(&printer);
 
   TMainForm form(SMainFormStart{});
-  form.resize(800, 600);
-  form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  testsupport::HidePalettesOver(form);
+  ASSERT_TRUE(testsupport::ShowMainForm(form));
   ASSERT_NE(form.openFile(picture), nullptr);
 
   testsupport::ScriptedModalRunner runner;

@@ -21,6 +21,7 @@
 #include "support/scopedEnv.h"
 #include "support/screenCheck.h"
 #include "support/scriptedDialogs.h"
+#include "tests/screen/dialogScreen.h"
 #include "tests/screen/mainFormAlone.h"
 
 namespace scannerScreen_test {
@@ -36,10 +37,7 @@ TEST(ScannerScreen, TheMenuCommandChoosesTheTestDeviceAndScansANewDocument) {
   testsupport::ScriptedMessageBoxes boxes;
 
   TMainForm form(SMainFormStart{});
-  form.resize(800, 600);
-  form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  testsupport::HidePalettesOver(form);
+  ASSERT_TRUE(testsupport::ShowMainForm(form));
 
   testsupport::ScriptedModalRunner runner;
   runner.Then([](QDialog& ADialog) {

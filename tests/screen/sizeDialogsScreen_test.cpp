@@ -41,10 +41,7 @@ TEST(SizeDialogsScreen, EachDialogOpensFromItsMenuWithItsLayout) {
   ASSERT_NO_FATAL_FAILURE(WriteBluePicture(dir, picture));
 
   TMainForm form(SMainFormStart{});
-  form.resize(800, 600);
-  form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  testsupport::HidePalettesOver(form);
+  ASSERT_TRUE(testsupport::ShowMainForm(form));
   TDrawWindowWidget* widget = form.openFile(picture);
   ASSERT_NE(widget, nullptr);
 
