@@ -223,10 +223,13 @@ class TSaneScanner : public IScanner {
                                SANE_Parameters& AParams, TScanBitmap& AImage) {
     if (sane_get_parameters(h, &AParams) != SANE_STATUS_GOOD) return TScanStatus::Failed;
     const int64_t bpl = AParams.bytes_per_line;
+    // The device's own figures are held to the sizes the program takes
+    // before anything is reserved for them.
     if (AParams.pixels_per_line <= 0 || AParams.pixels_per_line > kMaxScanSide || bpl <= 0 ||
-        AParams.lines > kMaxScanSide)
+        bpl > kMaxScanBytes || AParams.lines > kMaxScanSide)
       return TScanStatus::Failed;
     const int64_t expected = AParams.lines > 0 ? bpl * AParams.lines : 0;
+    if (expected > kMaxScanBytes) return TScanStatus::Failed;
     std::vector<uint8_t> bytes;
     if (expected > 0) bytes.reserve(size_t(expected));
     std::vector<uint8_t> buffer(size_t(64) * 1024);
@@ -240,7 +243,7 @@ class TSaneScanner : public IScanner {
       if (st == SANE_STATUS_EOF) break;
       if (st == SANE_STATUS_CANCELLED) return TScanStatus::Cancelled;
       if (st != SANE_STATUS_GOOD) return TScanStatus::Failed;
-      if (int64_t(bytes.size()) + got > kMaxScanBytes) return TScanStatus::Failed;
+      if (got < 0 || int64_t(bytes.size()) + got > kMaxScanBytes) return TScanStatus::Failed;
       bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + got);
       const int32_t percent =
           expected > 0 ? int32_t(std::min<int64_t>(100, int64_t(bytes.size()) * 100 / expected))
