@@ -9,12 +9,11 @@
 #include <algorithm>
 
 #include "gui/base/modalRunner.h"
+#include "gui/base/qtText.h"
 
 namespace {
 
 namespace L = printDialogLayout;
-
-QString U(const char* AText) { return QString::fromUtf8(AText); }
 
 constexpr TColor32 kPaperColor = Color32White;
 constexpr TColor32 kPageBorder = Color32Black;
@@ -52,14 +51,14 @@ void FrameBox(TMemoryGraphic& AImage, const TRect& ARect, TColor32 ATopLeft, TCo
 
 QComboBox* NewList(QWidget* AParent, const auto& AItems) {
   auto* list = new QComboBox(AParent);
-  for (const char* item : AItems) list->addItem(U(item));
+  for (const char* item : AItems) list->addItem(Utf8ToQString(item));
   return list;
 }
 
 TPrintNumberRow NewRow(QWidget* AParent, const char* ACaption, TNumMngr& ANum, bool AUnits,
                        const char* AFormat) {
   TPrintNumberRow row;
-  row.Label = new QLabel(U(ACaption), AParent);
+  row.Label = new QLabel(Utf8ToQString(ACaption), AParent);
   row.Edit = new TNumEdit(AParent);
   row.Edit->SetFormatString(AFormat);
   row.Edit->SetAssociate(&ANum);
@@ -83,7 +82,7 @@ void EnableRow(TPrintNumberRow& ARow, bool AOn) {
 }
 
 QLabel* NewInfo(QWidget* AParent, int32_t X, int32_t Y, int32_t W, const char* AText = "") {
-  auto* label = new QLabel(U(AText), AParent);
+  auto* label = new QLabel(Utf8ToQString(AText), AParent);
   label->setGeometry(X, Y, W, 14);
   return label;
 }
@@ -191,26 +190,26 @@ void TPrintPreviewBox::mouseReleaseEvent(QMouseEvent* AEvent) {
 
 TFormPrint::TFormPrint(QWidget* AOwner)
     : TDialogBaseForm(AOwner),
-      ChkAutoSize(new QCheckBox(U("自動サイズ調整(&F)"), this)),
+      ChkAutoSize(new QCheckBox(Utf8ToQString("自動サイズ調整(&F)"), this)),
       RowX(NewRow(this, "左(&L)", FLayout.NumX, true, "%1.5g")),
       RowY(NewRow(this, "上(&O)", FLayout.NumY, true, "%1.5g")),
-      ChkCenter(new QCheckBox(U("中央に配置(&C)"), this)),
+      ChkCenter(new QCheckBox(Utf8ToQString("中央に配置(&C)"), this)),
       RowW(NewRow(this, "幅(&W)", FLayout.NumW, true, "%1.5g")),
       RowH(NewRow(this, "高さ(&H)", FLayout.NumH, true, "%1.5g")),
       RowScale(NewRow(this, "比率(&S)", FLayout.NumScale, false, "%1.5g")),
-      ChkRepeat(new QCheckBox(U("繰返し(&R)"), this)),
+      ChkRepeat(new QCheckBox(Utf8ToQString("繰返し(&R)"), this)),
       RowRepeatX(NewRow(this, "横(&Z)", FLayout.NumRepeatX, false, "%1.0f")),
       RowRepeatY(NewRow(this, "縦(&V)", FLayout.NumRepeatY, false, "%1.0f")),
       BoxPreview(new TPrintPreviewBox(*this, this)),
       PanelImage(new QWidget(this)),
-      ChkImage(new QCheckBox(U("画像の情報(&M)"), PanelImage)),
+      ChkImage(new QCheckBox(Utf8ToQString("画像の情報(&M)"), PanelImage)),
       LblImageW(NewInfo(PanelImage, 16, 16, 70)),
       CmbImageW(NewList(PanelImage, kImageUnitItems)),
       LblImageH(NewInfo(PanelImage, 176, 16, 70)),
       CmbImageH(NewList(PanelImage, kImageUnitItems)),
       LblImageDpi(NewInfo(PanelImage, 336, 16, 80)),
       PanelPrinter(new QWidget(this)),
-      ChkPrinter(new QCheckBox(U("プリンタの情報(&P)"), PanelPrinter)),
+      ChkPrinter(new QCheckBox(Utf8ToQString("プリンタの情報(&P)"), PanelPrinter)),
       LblPrinterName(NewInfo(PanelPrinter, 80, 18, 440)),
       LblFormName(NewInfo(PanelPrinter, 80, 34, 440)),
       LblPaperW(NewInfo(PanelPrinter, 16, 52, 70)),
@@ -221,13 +220,13 @@ TFormPrint::TFormPrint(QWidget* AOwner)
       LblVertDpi(NewInfo(PanelPrinter, 272, 70, 100)),
       LblColor(NewInfo(PanelPrinter, 16, 86, 120)),
       LblOrientation(NewInfo(PanelPrinter, 176, 86, 120)),
-      BtnSetup(new QPushButton(U("用紙設定(&A)..."), this)),
-      BtnEnd(new QPushButton(U("設定終了(&D)"), this)),
+      BtnSetup(new QPushButton(Utf8ToQString("用紙設定(&A)..."), this)),
+      BtnEnd(new QPushButton(Utf8ToQString("設定終了(&D)"), this)),
       FImage(kPrintPreviewSize, kPrintPreviewSize),
       FWork(kPrintPreviewSize, kPrintPreviewSize, Color32Clear) {
-  setWindowTitle(U("印刷プレビュー"));
-  ButtonOK->setText(U("印刷"));
-  ButtonCancel->setText(U("キャンセル"));
+  setWindowTitle(Utf8ToQString("印刷プレビュー"));
+  ButtonOK->setText(Utf8ToQString("印刷"));
+  ButtonCancel->setText(Utf8ToQString("キャンセル"));
   resize(L::kClientWidth, L::kClientHeight);
 
   BoxPreview->setGeometry(L::kBoxPreview);
@@ -245,8 +244,8 @@ TFormPrint::TFormPrint(QWidget* AOwner)
   RowRepeatX.Edit->setGeometry(L::kEdtRepeatX);
   RowRepeatY.Label->setGeometry(L::kLblRepeatY);
   RowRepeatY.Edit->setGeometry(L::kEdtRepeatY);
-  (new QLabel(U("回"), this))->setGeometry(L::kLblRepeatXUnit);
-  (new QLabel(U("回"), this))->setGeometry(L::kLblRepeatYUnit);
+  (new QLabel(Utf8ToQString("回"), this))->setGeometry(L::kLblRepeatXUnit);
+  (new QLabel(Utf8ToQString("回"), this))->setGeometry(L::kLblRepeatYUnit);
   BtnEnd->setGeometry(L::kBtnEnd);
   BtnSetup->setGeometry(L::kBtnSetup);
 
@@ -381,8 +380,8 @@ void TFormPrint::ShowPrinterInfo() {
   LblPaperH->setText(QString::fromStdString(side(p.Physical.y, CmbPaperH->currentIndex(), p.DPI.y)));
   LblHorzDpi->setText(QStringLiteral("%1 dpi").arg(p.DPI.x));
   LblVertDpi->setText(QStringLiteral("%1 dpi").arg(p.DPI.y));
-  LblColor->setText(p.Color == 1 ? U("グレー") : p.Color == 2 ? U("カラー") : QString());
-  LblOrientation->setText(p.Orientation == poLandscape ? U("横位置") : U("縦位置"));
+  LblColor->setText(p.Color == 1 ? Utf8ToQString("グレー") : p.Color == 2 ? Utf8ToQString("カラー") : QString());
+  LblOrientation->setText(p.Orientation == poLandscape ? Utf8ToQString("横位置") : Utf8ToQString("縦位置"));
 }
 
 void TFormPrint::PlacePanels() {

@@ -234,12 +234,8 @@ void TFormNew::ShowModel() {
 }
 
 bool ExecuteNewDocumentDialog(TNewDocumentValue& AValue, const IClipboard& AClipboard) {
-  std::unique_ptr<TFormNew> form;
-  try {
-    form = std::make_unique<TFormNew>(AClipboard);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  const std::unique_ptr<TFormNew> form = MakeForm<TFormNew>(AClipboard);
+  if (!form) return false;
   form->EdtFileName->setText(QString::fromStdString(AValue.Name));
   if (form->ShowModal() != mrOk) return false;
   AValue.Name = form->FileName();

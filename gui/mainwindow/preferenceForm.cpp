@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "gui/base/qtText.h"
 #include "gui/docwindow/drawWindowWidget.h"
 #include "gui/mainwindow/mainForm.h"
 #include "gui/mainwindow/preferenceDialog.h"
@@ -23,10 +24,6 @@
 
 namespace {
 
-QString Text(const char* AUtf8) {
-  return QString::fromUtf8(AUtf8);
-}
-
 constexpr int kRowHeight = 22;
 constexpr int kCheckHeight = 18;
 constexpr int kEditHeight = 20;
@@ -34,13 +31,13 @@ constexpr int kInnerLeft = 8;
 constexpr int kInnerWidth = kPrefPageRect.width() - 16;
 
 QCheckBox* Check(QWidget* AParent, const char* ACaption, int ALeft, int ATop, int AWidth) {
-  auto* box = new QCheckBox(Text(ACaption), AParent);
+  auto* box = new QCheckBox(Utf8ToQString(ACaption), AParent);
   box->setGeometry(ALeft, ATop, AWidth, kCheckHeight);
   return box;
 }
 
 QGroupBox* Group(QWidget* AParent, const char* ACaption, int ATop, int AHeight) {
-  auto* group = new QGroupBox(Text(ACaption), AParent);
+  auto* group = new QGroupBox(Utf8ToQString(ACaption), AParent);
   group->setGeometry(0, ATop, kPrefPageRect.width(), AHeight);
   return group;
 }
@@ -63,14 +60,14 @@ TPrefNumberRow NumberRow(QWidget* AParent, TNumMngr& ANumber, const TPreferenceN
   row.Number = &ANumber;
   FillNumber(ANumber, ARange);
   const int editLeft = kInnerLeft + ACaptionWidth + 4;
-  row.Caption = new QLabel(Text(ACaption), AParent);
+  row.Caption = new QLabel(Utf8ToQString(ACaption), AParent);
   row.Caption->setGeometry(kInnerLeft, ATop + 3, ACaptionWidth, 16);
   row.Edit = new TNumEdit(AParent);
   row.Edit->setGeometry(editLeft, ATop, 56, kEditHeight);
   row.Edit->SetFormatString("%1.0f");
   row.Edit->SetAssociate(&ANumber);
   row.Caption->setBuddy(row.Edit);
-  row.Unit = new QLabel(Text(AUnit), AParent);
+  row.Unit = new QLabel(Utf8ToQString(AUnit), AParent);
   row.Unit->setGeometry(editLeft + 60, ATop + 3, 40, 16);
   if (ASlider) {
     row.Box = new QWidget(AParent);
@@ -144,7 +141,7 @@ TOpenFilterType PreferencePresetKind(int AGroup) {
 
 TFormPreference::TFormPreference(CAppProfile& AProfile, QWidget* AOwner)
     : TDialogBaseForm(AOwner), FProfile(AProfile) {
-  setWindowTitle(Text(kPreferenceCaption));
+  setWindowTitle(Utf8ToQString(kPreferenceCaption));
   BuildPages();
   resize(kPrefClientRect.size());
   PlaceButtons();
@@ -178,13 +175,13 @@ void TFormPreference::BuildPages() {
   LstPage = new QListWidget(this);
   LstPage->setGeometry(kPrefPageListRect);
   for (const char* name : kPreferencePageNames) {
-    auto* item = new QListWidgetItem(Text(name), LstPage);
+    auto* item = new QListWidgetItem(Utf8ToQString(name), LstPage);
     item->setSizeHint(QSize(kPrefPageListRect.width() - 4, 18));
   }
   connect(LstPage, &QListWidget::currentRowChanged, this, [this](int ARow) {
     if (ARow >= 0) LstPageClick(ARow);
   });
-  BtnInitialize = new QPushButton(Text("初期化(&I)"), this);
+  BtnInitialize = new QPushButton(Utf8ToQString("初期化(&I)"), this);
   BtnInitialize->setGeometry(kPrefInitializeRect);
   connect(BtnInitialize, &QPushButton::clicked, this, [this] { BtnInitializeClick(); });
 
@@ -199,12 +196,12 @@ void TFormPreference::BuildPages() {
     QGroupBox* g = Group(FPages[0], "ツール", 0, kPrefPageRect.height());
     ChkShortCut =
         Check(g, "旧バージョンのショートカットキーを設定する(&S)", kInnerLeft, 20, kInnerWidth);
-    LblMButtonProc = new QLabel(Text("中ボタンの機能(&M)"), g);
+    LblMButtonProc = new QLabel(Utf8ToQString("中ボタンの機能(&M)"), g);
     LblMButtonProc->setGeometry(kInnerLeft, 45, 120, 16);
     CmbMButtonProc = new QComboBox(g);
     CmbMButtonProc->setGeometry(132, 42, 160, 22);
     for (const char* item : kMiddleButtonItems)
-      CmbMButtonProc->addItem(Text(item));
+      CmbMButtonProc->addItem(Utf8ToQString(item));
     LblMButtonProc->setBuddy(CmbMButtonProc);
     FRows[0] = NumberRow(g, NumUndo, kUndoNumber, "アンドゥ回数(&N)", "回", 70, 120, true);
     EdtUndo = FRows[0].Edit;
@@ -240,23 +237,23 @@ void TFormPreference::BuildPages() {
   {
     QWidget* page = FPages[2];
     QGroupBox* draw = Group(page, "描画カーソル", 0, 100);
-    RadDrawCursorS = new QRadioButton(Text("標準(&S)"), draw);
+    RadDrawCursorS = new QRadioButton(Utf8ToQString("標準(&S)"), draw);
     RadDrawCursorS->setGeometry(kInnerLeft, 20, 120, kCheckHeight);
-    RadDrawCursorP = new QRadioButton(Text("精細(&P)"), draw);
+    RadDrawCursorP = new QRadioButton(Utf8ToQString("精細(&P)"), draw);
     RadDrawCursorP->setGeometry(136, 20, 120, kCheckHeight);
     RadDrawCursorS->setChecked(true);
     EdtCursorPath = new QLineEdit(draw);
     EdtCursorPath->setGeometry(kInnerLeft, 44, 308, kEditHeight);
-    BtnCursorPath = new QPushButton(Text("参照(&B)..."), draw);
+    BtnCursorPath = new QPushButton(Utf8ToQString("参照(&B)..."), draw);
     BtnCursorPath->setGeometry(320, 42, 80, 24);
     connect(BtnCursorPath, &QPushButton::clicked, this, [this] { BtnPathClick(); });
     ChkBrushGhost = Check(draw, "ブラシサイズ(&R)", kInnerLeft, 72, 160);
     ChkGhostCenter = Check(draw, "中心にカーソルを表示(&C)", 176, 72, 184);
 
     QGroupBox* other = Group(page, "その他のカーソル", 106, 46);
-    RadOtherCursorT = new QRadioButton(Text("標準(&T)"), other);
+    RadOtherCursorT = new QRadioButton(Utf8ToQString("標準(&T)"), other);
     RadOtherCursorT->setGeometry(kInnerLeft, 20, 120, kCheckHeight);
-    RadOtherCursorE = new QRadioButton(Text("精細(&E)"), other);
+    RadOtherCursorE = new QRadioButton(Utf8ToQString("精細(&E)"), other);
     RadOtherCursorE->setGeometry(136, 20, 120, kCheckHeight);
     RadOtherCursorT->setChecked(true);
 
@@ -267,7 +264,7 @@ void TFormPreference::BuildPages() {
     FRows[3] = NumberRow(grid, NumGridY, kGridSizeNumber, "高さ(&H)", "px", 46, 80, true);
     EdtGridY = FRows[3].Edit;
     TrkGridY = FRows[3].Track;
-    auto* colorLabel = new QLabel(Text("色"), grid);
+    auto* colorLabel = new QLabel(Utf8ToQString("色"), grid);
     colorLabel->setGeometry(kInnerLeft, 75, 80, 16);
     BoxGridColor = new QWidget(grid);
     BoxGridColor->setGeometry(92, 72, 56, 22);
@@ -335,18 +332,18 @@ void TFormPreference::BuildPages() {
       GrpPreset[size_t(i)] = g;
       EdtPreset[size_t(i)] = new QLineEdit(g);
       EdtPreset[size_t(i)]->setGeometry(kInnerLeft, 20, 308, kEditHeight);
-      BtnPreset[size_t(i)] = new QPushButton(Text(kPresetGroupTexts[size_t(i)].Button), g);
+      BtnPreset[size_t(i)] = new QPushButton(Utf8ToQString(kPresetGroupTexts[size_t(i)].Button), g);
       BtnPreset[size_t(i)]->setGeometry(320, 18, 80, 24);
       connect(BtnPreset[size_t(i)], &QPushButton::clicked, this, [this, i] { BtnPresetClick(i); });
     }
     ChkUseLastFile = Check(page, "終了時に使用しているファイルを起動ファイルにする(&F)", kInnerLeft,
                            266, kInnerWidth);
-    LblSaveAsQuit = new QLabel(Text("終了時ファイルに変更があった場合(&I)"), page);
+    LblSaveAsQuit = new QLabel(Utf8ToQString("終了時ファイルに変更があった場合(&I)"), page);
     LblSaveAsQuit->setGeometry(kInnerLeft, 295, 200, 16);
     CmbSaveAsQuit = new QComboBox(page);
     CmbSaveAsQuit->setGeometry(212, 292, 148, 22);
     for (const char* item : kPresetSaveAsQuitItems)
-      CmbSaveAsQuit->addItem(Text(item));
+      CmbSaveAsQuit->addItem(Utf8ToQString(item));
     LblSaveAsQuit->setBuddy(CmbSaveAsQuit);
   }
 
@@ -585,12 +582,8 @@ int32_t ExecutePreferencesDialog(TDrawWindow* AWindow) {
   if (main == nullptr) return mrCancel;
   int32_t result = mrCancel;
   {
-    std::unique_ptr<TFormPreference> form;
-    try {
-      form = std::make_unique<TFormPreference>(AppProfile());
-    } catch (const std::bad_alloc&) {
-      return mrCancel;
-    }
+    const std::unique_ptr<TFormPreference> form = MakeForm<TFormPreference>(AppProfile());
+    if (!form) return mrCancel;
     result = main->doShowModal(*form);
   }
   // Whatever was chosen, the windows read the preferences again.

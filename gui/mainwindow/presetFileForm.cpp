@@ -435,12 +435,8 @@ void TFormPresetFile::resizeEvent(QResizeEvent* Event) {
 }
 
 bool ExecutePresetFileDialog() {
-  std::unique_ptr<TFormPresetFile> form;
-  try {
-    form = std::make_unique<TFormPresetFile>();
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  const std::unique_ptr<TFormPresetFile> form = MakeForm<TFormPresetFile>();
+  if (!form) return false;
   (void)form->ShowModal();
   return true;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "gui/base/modalRunner.h"
+#include "gui/base/qtText.h"
 #include "main/docwindow/paperCommandHost.h"
 
 namespace {
@@ -15,8 +16,6 @@ namespace L = sizeDialogLayout;
 constexpr const char* kImageSizeCaption = "画像サイズ";
 constexpr const char* kResolutionCaption = "画像解像度";
 constexpr const char* kScalingCaption = "拡大縮小";
-
-QString U(const char* AText) { return QString::fromUtf8(AText); }
 
 QRect Row(const QRect& AFirst, int32_t ARow) { return AFirst.translated(0, ARow * L::kRowStep); }
 
@@ -29,7 +28,7 @@ TNumEdit* NewEdit(QWidget* AParent, TNumMngr& AModel, const char* AFormat) {
 
 QComboBox* NewUnitList(QWidget* AParent) {
   auto* list = new QComboBox(AParent);
-  for (const char* item : kSizeUnitListItems) list->addItem(U(item));
+  for (const char* item : kSizeUnitListItems) list->addItem(Utf8ToQString(item));
   list->setCurrentIndex(0);
   return list;
 }
@@ -99,20 +98,20 @@ void TSizePositionControl::mousePressEvent(QMouseEvent* AEvent) {
 // ---------------------------------------------------------------------------
 
 TSizeDialogControls::TSizeDialogControls(QWidget& AForm, TSizeDialogBase& AModel)
-    : LblSizeCaption(new QLabel(U("現在のサイズ"), &AForm)),
+    : LblSizeCaption(new QLabel(Utf8ToQString("現在のサイズ"), &AForm)),
       LblSize(new QLabel(&AForm)),
-      GroupPixel(new QGroupBox(U("ピクセル"), &AForm)),
-      LblPixelW(new QLabel(U("幅(&W)"), GroupPixel)),
+      GroupPixel(new QGroupBox(Utf8ToQString("ピクセル"), &AForm)),
+      LblPixelW(new QLabel(Utf8ToQString("幅(&W)"), GroupPixel)),
       EdtPixelW(NewEdit(GroupPixel, AModel.NumPixelW, "%1.0f")),
-      LblPixelWUnit(new QLabel(U("pixel"), GroupPixel)),
-      LblPixelH(new QLabel(U("高さ(&H)"), GroupPixel)),
+      LblPixelWUnit(new QLabel(Utf8ToQString("pixel"), GroupPixel)),
+      LblPixelH(new QLabel(Utf8ToQString("高さ(&H)"), GroupPixel)),
       EdtPixelH(NewEdit(GroupPixel, AModel.NumPixelH, "%1.0f")),
-      LblPixelHUnit(new QLabel(U("pixel"), GroupPixel)),
-      GroupSize(new QGroupBox(U("画像サイズ"), &AForm)),
-      LblWidth(new QLabel(U("幅(&I)"), GroupSize)),
+      LblPixelHUnit(new QLabel(Utf8ToQString("pixel"), GroupPixel)),
+      GroupSize(new QGroupBox(Utf8ToQString("画像サイズ"), &AForm)),
+      LblWidth(new QLabel(Utf8ToQString("幅(&I)"), GroupSize)),
       EdtWidth(NewEdit(GroupSize, AModel.NumWidth, "%1.5g")),
       CmbWidth(NewUnitList(GroupSize)),
-      LblHeight(new QLabel(U("高さ(&E)"), GroupSize)),
+      LblHeight(new QLabel(Utf8ToQString("高さ(&E)"), GroupSize)),
       EdtHeight(NewEdit(GroupSize, AModel.NumHeight, "%1.5g")),
       CmbHeight(NewUnitList(GroupSize)) {
   LblSizeCaption->setGeometry(L::kLblSizeCaption);
@@ -146,10 +145,10 @@ TSizeDialogControls::TSizeDialogControls(QWidget& AForm, TSizeDialogBase& AModel
 TFormImageSize::TFormImageSize(QWidget* AOwner)
     : TDialogBaseForm(AOwner),
       Controls(*this, Model),
-      ChkRelation(new QCheckBox(U("相対(&R)"), this)),
+      ChkRelation(new QCheckBox(Utf8ToQString("相対(&R)"), this)),
       BoxPosition(new QWidget(this)),
       FPosition(new TSizePositionControl(this)) {
-  setWindowTitle(U(kImageSizeCaption));
+  setWindowTitle(Utf8ToQString(kImageSizeCaption));
   resize(L::kImageSizeClient);
   ChkRelation->setGeometry(L::kChkRelation);
   ChkRelation->setChecked(false);
@@ -187,11 +186,11 @@ void TFormImageSize::Refresh() {
 TFormResolution::TFormResolution(QWidget* AOwner, int32_t AMode)
     : TDialogBaseForm(AOwner),
       Controls(*this, Model),
-      ChkConstraint(new QCheckBox(U("縦横比を固定(&C)"), this)),
-      LblResolution(new QLabel(U("解像度(&R)"), this)),
+      ChkConstraint(new QCheckBox(Utf8ToQString("縦横比を固定(&C)"), this)),
+      LblResolution(new QLabel(Utf8ToQString("解像度(&R)"), this)),
       EdtResolution(NewEdit(this, Model.NumResolution, "%1.0f")),
-      LblResolutionUnit(new QLabel(U("pixels/inch"), this)) {
-  setWindowTitle(U(kResolutionCaption));
+      LblResolutionUnit(new QLabel(Utf8ToQString("pixels/inch"), this)) {
+  setWindowTitle(Utf8ToQString(kResolutionCaption));
   ChkConstraint->setGeometry(L::kChkConstraint);
   ChkConstraint->setChecked(true);
   LblResolution->setGeometry(L::kLblResolution);
@@ -200,7 +199,7 @@ TFormResolution::TFormResolution(QWidget* AOwner, int32_t AMode)
   LblResolution->setBuddy(EdtResolution);
   QSize client = L::kResolutionClient;
   if (AMode == 1) {
-    setWindowTitle(U(kScalingCaption));
+    setWindowTitle(Utf8ToQString(kScalingCaption));
     LblResolution->hide();
     EdtResolution->hide();
     LblResolutionUnit->hide();

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <new>
 
 #include "main/raster/geomRecords.h"
@@ -81,11 +82,11 @@ class TDialogBaseForm : public QDialog {
   TModalResult FModalResult = mrNone;
 };
 
-// Makes a dialog; none when memory runs out.
-template <class TForm>
-std::unique_ptr<TForm> MakeForm() {
+// Makes a dialog from its arguments; none when memory runs out.
+template <class TForm, class... A>
+std::unique_ptr<TForm> MakeForm(A&&... AArgs) {
   try {
-    return std::make_unique<TForm>();
+    return std::make_unique<TForm>(std::forward<A>(AArgs)...);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }

@@ -27,13 +27,11 @@
 #include "main/brush/toolModel.h"
 #include "main/shell/appProfile.h"
 #include "main/toolwindow/toolMode.h"
+#include "tests/support/scopedAppProfile.h"
 
 namespace toolFormPlayback_test {
 
-struct AppProfileScope {
-  CAppProfile saved = AppProfile();
-  ~AppProfileScope() { AppProfile() = saved; }
-};
+using AppProfileScope = testsupport::ScopedAppProfile;
 
 class ToolFormPlaybackTest : public docktest::DockTest {
  protected:

@@ -36,15 +36,13 @@
 #include "main/toolwindow/toolMode.h"
 #include "main/toolwindow/toolSettings.h"
 #include "support/scriptedDialogs.h"
+#include "tests/support/scopedAppProfile.h"
 
 namespace toolFormPresets_test {
 
 namespace fs = std::filesystem;
 
-struct AppProfileScope {
-  CAppProfile saved = AppProfile();
-  ~AppProfileScope() { AppProfile() = saved; }
-};
+using AppProfileScope = testsupport::ScopedAppProfile;
 
 // A supported presentation of the list other than the one it shows.
 TListViewType OtherType(const TQrListView& AList) {

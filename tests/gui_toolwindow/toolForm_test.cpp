@@ -36,14 +36,12 @@
 #include "main/toolwindow/penListRows.h"
 #include "main/toolwindow/toolCursors.h"
 #include "main/toolwindow/toolMode.h"
+#include "tests/support/scopedAppProfile.h"
 
 namespace toolForm_test {
 
 // The preferences the tool window writes, put back when a test ends.
-struct AppProfileScope {
-  CAppProfile saved = AppProfile();
-  ~AppProfileScope() { AppProfile() = saved; }
-};
+using AppProfileScope = testsupport::ScopedAppProfile;
 
 class ToolFormTest : public docktest::DockTest {
  protected:

@@ -20,14 +20,12 @@
 #include "main/paper/Paper.h"
 #include "main/paper/paperHost.h"
 #include "main/shell/appProfile.h"
+#include "tests/support/scopedAppProfile.h"
 #include "tests/support/windowDoubles.h"
 
 namespace toolwindowjoin {
 
-struct AppProfileScope {
-  CAppProfile saved = AppProfile();
-  ~AppProfileScope() { AppProfile() = saved; }
-};
+using AppProfileScope = testsupport::ScopedAppProfile;
 
 // The documents paint with the tool window's stroke and renderers.
 class ToolShell final : public IAppShell {

@@ -21,16 +21,11 @@
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
 #include "main/shell/appProfile.h"
+#include "support/scopedAppProfile.h"
 #include "support/screenCheck.h"
 #include "support/windowInput.h"
 
 namespace testsupport {
-
-// The preferences as they were when made, put back at the end of the test.
-struct ScopedAppProfile {
-  CAppProfile saved = AppProfile();
-  ~ScopedAppProfile() { AppProfile() = saved; }
-};
 
 // A box of a widget's own coordinates in the coordinates of its window.
 inline QRect InWindow(const QWidget& AParent, int ALeft, int ATop, int AWidth, int AHeight) {
