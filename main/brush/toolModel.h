@@ -222,6 +222,9 @@ enum TPaintMode : uint8_t {
 inline constexpr int32_t kPaintModeCount = 22;
 
 // The engine generation of a paint mode (same order as the document's ePaintLevel).
+// What a stroke or a dragged figure snaps to (stored in preferences).
+enum eSnapType : uint8_t { sntSnapGrid, sntSnapRuler };
+
 enum TPaintLevel : uint8_t { pl1, pl2, pl4, pl5 };
 
 // The kind of an entry of the brush collection.

@@ -468,6 +468,8 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IM
   // The grid is not drawn over the view yet: no line skipped, not shown.
   [[nodiscard]] TPoint gridCropping() const override { return TPoint{0, 0}; }
   [[nodiscard]] bool gridVisible() const override { return false; }
+  void setIsRulerEditing(bool AEditing) override { FView.SetRulerEditing(AEditing); }
+  [[nodiscard]] bool isRulerEditing() const override { return FView.IsRulerEditing(); }
   // IInputWindow: what the fill, selection and single-click tools need
   // (drawWindowInput.cpp)
   void waitMergeThreadIdle() override { WaitMergeIdle(); }

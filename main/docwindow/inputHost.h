@@ -172,6 +172,10 @@ class IInputWindow {
   [[nodiscard]] virtual TPoint gridCropping() const = 0;
   // Shows the grid.
   [[nodiscard]] virtual bool gridVisible() const = 0;
+  // A ruler edit runs (the ruler overlay shows the editing copy); a window
+  // without a ruler overlay keeps no state.
+  virtual void setIsRulerEditing(bool /*AEditing*/) {}
+  [[nodiscard]] virtual bool isRulerEditing() const { return false; }
   // The window's command: a new layer of mode ALayerMode above the active one.
   virtual bool createLayer(TLayerMode ALayerMode) = 0;
 

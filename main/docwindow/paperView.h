@@ -210,6 +210,11 @@ class TPaperView {
   // Set while the merge thread is being stopped: paints do nothing.
   bool FThroughWMPaint = false;
 
+  // A ruler edit runs: the ruler overlay shows the active ruler's editing
+  // copy at its editing opacity instead of its stored data.
+  void SetRulerEditing(bool AEditing) { FIsRulerEditing = AEditing; }
+  [[nodiscard]] bool IsRulerEditing() const { return FIsRulerEditing; }
+
   // ---- Figure outline
   // What draws the tool's figure outline on a canvas over the composed view
   // (true when something was drawn); none by default.
@@ -251,6 +256,7 @@ class TPaperView {
   bool FScrollBarsVisible = false;
 
   bool FGhostVis = false;
+  bool FIsRulerEditing = false;
   TFigureOutline FFigureOutline;
   sRect FGhostRect{0, 0, 0, 0};
 };

@@ -173,6 +173,19 @@ class TWindowInput {
   bool endStrokeAtLevel(TStroke& AStroke, sBox& ABox);
 
   // Snapping to the grid and to rulers.
+  // The switches (snapSwitches.cpp): snapping on (bSnap, mirrored in stSnap)
+  // and what it snaps to. setSnapGrid and setSnapRuler take an argument they
+  // do not use.
+  [[nodiscard]] bool isSnapGrid() const { return FSnapType == sntSnapGrid; }
+  [[nodiscard]] bool isSnapRuler() const { return FSnapType == sntSnapRuler; }
+  void setSnapGrid(bool AUnused);
+  void setSnapRuler(bool AUnused);
+  void changeSnap();
+  // Off when snapping is on with the ruler selected, on otherwise; the ruler
+  // selected either way.
+  void changeSnapRuler();
+  bool bSnap = false;
+  eSnapType FSnapType = sntSnapGrid;
   // NOT BUILT YET: the snapping switches and the rulers' snapping; no
   // snapping applies: false.
   [[nodiscard]] bool canSnapGrid() const;

@@ -2,7 +2,7 @@
 // no home in a lower library yet. The file kinds (main/files/fileFormat.h),
 // blend modes (main/raster/layerMode.h), edit commands and anchor places
 // (main/ui/editCommands.h), stroke draw modes
-// (main/brush/stroke.h), tool modes and paint levels (main/brush/toolModel.h)
+// (main/brush/stroke.h), tool modes, paint levels and snap kinds (main/brush/toolModel.h)
 // and air maps (main/brush/brushRecords.h) are declared where they are used
 // first; the layer kinds, paper modes and event record kinds belong to the
 // document and its layers.
@@ -24,9 +24,6 @@ enum TColorPickerDst : uint8_t { CPD_FOREGROUND, CPD_BACKGROUND };
 
 // What the magic wand looks at: the active layer or the merged picture.
 enum wandOptTarget : uint8_t { wotLayer, wotVram };
-
-// What a drag snaps to.
-enum eSnapType : uint8_t { sntSnapGrid, sntSnapRuler };
 
 // The row-by-row place (top left, top, top right, left, centre, right,
 // bottom left, bottom, bottom right) of the pgType place with ordinal i:
