@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -138,6 +139,37 @@ bool TQtPrinter::SetupDialog(QWidget* AOwner) {
   if (PrinterNames().empty()) return false;
   QPageSetupDialog dialog(&Device(), AOwner);
   return ModalRunner().runModal(dialog) == QDialog::Accepted;
+}
+
+bool TQtPrinter::PrintDialog(QWidget* AOwner) {
+  if (PrinterNames().empty()) return false;
+  QPrintDialog dialog(&Device(), AOwner);
+  return ModalRunner().runModal(dialog) == QDialog::Accepted;
+}
+
+bool TQtPrinter::BeginJob(QPainter& APainter) {
+  if (PrinterNames().empty()) return false;
+  QPrinter& p = Device();
+  if (!APainter.begin(&p)) return false;
+  // Qt paints from the printable area's corner unless the printer prints the
+  // full page; the page is measured from its physical corner, as ReadInfo
+  // tells it.
+  if (!p.fullPage()) {
+    const QRectF paper = p.paperRect(QPrinter::DevicePixel);
+    const QRectF page = p.pageRect(QPrinter::DevicePixel);
+    APainter.translate(-qRound(page.left() - paper.left()), -qRound(page.top() - paper.top()));
+  }
+  return true;
+}
+
+bool TQtPrinter::EndJob(QPainter& APainter) {
+  if (!APainter.isActive()) return false;
+  return APainter.end() && Device().printerState() != QPrinter::Error;
+}
+
+void TQtPrinter::AbortJob(QPainter& APainter) {
+  if (APainter.isActive()) (void)Device().abort();
+  if (APainter.isActive()) (void)APainter.end();
 }
 
 IPrinter& Printer() { return gPrinter != nullptr ? *gPrinter : QtPrinter(); }

@@ -22,6 +22,7 @@
 #include "main/ui/modalResult.h"
 #include "main/ui/printLayout.h"
 
+class QPainter;
 class QPrinter;
 
 // The printers of the system. The Qt one reads the default printer through
@@ -35,6 +36,18 @@ class IPrinter {
   virtual bool ReadInfo(TPrinterInfo& AInfo) = 0;
   // The printer setup dialog; true on OK.
   virtual bool SetupDialog(QWidget* AOwner) = 0;
+
+  // ---- Printing on the current printer. A printer that offers none of it
+  // answers as one that was cancelled or refused.
+  // The standard print dialog; true when the user chose to print.
+  virtual bool PrintDialog(QWidget* /*AOwner*/) { return false; }
+  // A job begun on APainter, which then paints the page in device pixels
+  // from its physical corner; false (APainter inactive) when refused.
+  virtual bool BeginJob(QPainter& /*APainter*/) { return false; }
+  // The job of APainter finished; false when it failed.
+  virtual bool EndJob(QPainter& /*APainter*/) { return false; }
+  // The job of APainter given up (and APainter ended).
+  virtual void AbortJob(QPainter& /*APainter*/) {}
 };
 
 // The printer of Qt Print Support: the system's default printer, or the
@@ -50,6 +63,10 @@ class TQtPrinter : public IPrinter {
   std::vector<std::string> PrinterNames() override;
   bool ReadInfo(TPrinterInfo& AInfo) override;
   bool SetupDialog(QWidget* AOwner) override;
+  bool PrintDialog(QWidget* AOwner) override;
+  bool BeginJob(QPainter& APainter) override;
+  bool EndJob(QPainter& APainter) override;
+  void AbortJob(QPainter& APainter) override;
   // The QPrinter the facts come from, made on first use.
   QPrinter& Device();
 

@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "gui/forms/printDialog.h"
+#include "gui/docwindow/printCommands.h"
 #include "gui/forms/shortCutSetup.h"
 #include "gui/mainwindow/actionHandlers.h"
 #include "gui/mainwindow/actionPending.h"

@@ -4,8 +4,6 @@
 #include <utility>
 
 
-bool PrintPaper(TDrawWindow& /*AWindow*/) { return false; }
-bool PrintPreview(TDrawWindow& /*AWindow*/) { return false; }
 bool textUndo(TDrawWindow& /*AWindow*/) { return false; }
 bool textRedo(TDrawWindow& /*AWindow*/) { return false; }
 bool textSelectAll(TDrawWindow& /*AWindow*/) { return false; }

@@ -18,10 +18,6 @@ class TFlowImage;
 // ---- Dialogs of the shell
 
 // ---- Commands of the document window
-// NOT BUILT YET: printing and its preview (the print dialog); false, nothing
-// printed.
-bool PrintPaper(TDrawWindow& AWindow);
-bool PrintPreview(TDrawWindow& AWindow);
 // NOT BUILT YET: the text editor's undo, redo and selection; false.
 bool textUndo(TDrawWindow& AWindow);
 bool textRedo(TDrawWindow& AWindow);

@@ -21,6 +21,7 @@
 #include "main/docwindow/mergeThread.h"
 #include "main/docwindow/paperCommandHost.h"
 #include "main/docwindow/paperView.h"
+#include "main/docwindow/printJob.h"
 #include "main/docwindow/renderSettings.h"
 #include "main/docwindow/uiCallQueue.h"
 #include "main/docwindow/undoSaveHost.h"
@@ -44,6 +45,7 @@ class CPaperEventPlayer;
 class TStroke;
 class TPaperPixelWriterDocument;
 class TFlowImage;
+class TMemoryGraphic;
 
 class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IMergeThreadWindow {
  public:
@@ -866,6 +868,28 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IM
   // ---- end of Undo and redo, saving, the export of the recording
 
  public:
+  // ---- Printing (drawWindowPrint.cpp)
+  //
+  // The layout the print preview edits (copies, fit, centre, margins,
+  // scale); it lives and dies with the window.
+  TPrintValue FPrintValue;
+  // Until level 0 of the merged images is up to date: its done flag looked
+  // at every 100 ms. A merge thread gone idle with level 0 still owed (a
+  // pass stopped and not asked for again) would never mark it, so the level
+  // is then merged here. At once without a thread or a document.
+  void waitPrintMergedLevel();
+  // The print preview's picture of the copies (DrawPrintPreview over the
+  // level-0 merged image).
+  void DrawPrintFormPreview(TMemoryGraphic& AImage, const TRect& ARect, TPoint ARepeat,
+                            int32_t AQuality);
+  // The merged picture printed through AJob on APrinter as FPrintValue lays
+  // it out, the canvas colour shown during the job only; the copies are drawn
+  // from the last row and column back to the first. False, the job aborted
+  // when it had begun, when there is no document, nothing can be placed or
+  // the job fails.
+  bool printMergedImage(const TPrinterInfo& APrinter, IPrintJob& AJob);
+  // ---- end of Printing
+
 
  private:
   [[nodiscard]] std::string OutputName(const std::string& evpath, std::string_view ext) const;

@@ -48,8 +48,13 @@ class ListedPrinters : public IPrinter {
     ++setups;
     return setup;
   }
+  bool PrintDialog(QWidget*) override {
+    ++printDialogs;
+    return false;
+  }
   std::vector<std::string> names;
   int32_t setups = 0;
+  int32_t printDialogs = 0;
   bool setup = true;
 
  private:
@@ -619,9 +624,17 @@ TEST_F(Handlers, PrinterSetupRunsThePrintersSetupDialogOrWarnsWithoutOne) {
   EXPECT_EQ(printers_.setups, 3);
 }
 
+// The print command prints the active window: its standard print dialog is
+// asked for (and cancelled here), nothing recorded.
+TEST_F(Handlers, PrintCommandAsksThePrintersDialogForTheActiveWindow) {
+  printers_.names = {"office"};
+  const uint32_t events = recorder().getEventCnt();
+  Run(A::ActFilePrint);
+  EXPECT_EQ(printers_.printDialogs, 1);
+  EXPECT_EQ(recorder().getEventCnt(), events);
+}
+
 TEST_F(Handlers, DeclaredCommandsNotBuiltYetAnswerCancelled) {
-  EXPECT_FALSE(PrintPaper(w()));
-  EXPECT_FALSE(PrintPreview(w()));
   EXPECT_FALSE(textUndo(w()));
   EXPECT_FALSE(textRedo(w()));
   EXPECT_FALSE(textSelectAll(w()));
