@@ -7,10 +7,12 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <memory>
 #include <string>
 
 #include "bench/support/paperBuilder.h"
+#include "gui/mainwindow/mainForm.h"
 #include "gui/toolwindow/colorCell.h"
 #include "main/docwindow/drawWindow.h"
 #include "main/docwindow/drawWindowViewHost.h"
@@ -529,7 +531,7 @@ TEST_F(RulerDialogs, PerspectiveCheckBoxWritesTheActiveRuler) {
 
 // Enter in a numeric edit moves the focus to the frame's parent and goes no
 // further (the window stays open); the second vanishing point's edit has no
-// key handling.
+// key handling. A click on a label focuses the frame.
 TEST_F(RulerDialogs, EnterInANumericEditFocusesTheFramesParent) {
   ASSERT_TRUE(Paper().eventCreateParallelRuler(false));
   ASSERT_TRUE(Paper().eventCreateThreePointPers(kPaperRect, false));
@@ -556,6 +558,11 @@ TEST_F(RulerDialogs, EnterInANumericEditFocusesTheFramesParent) {
       EXPECT_EQ(f.focusWidget(), f.GroupBoxDisplay);
     }
     EXPECT_EQ(f.result(), 0);
+    // A click on a label of the frame gives the frame the focus.
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    (void)QApplication::sendEvent(f.FFrameParallel->kbkSpace, &click);
+    EXPECT_EQ(f.focusWidget(), f.FFrameParallel);
     return int(mrCancel);
   });
   runner.Then([&](QDialog& d) {
@@ -591,6 +598,18 @@ TEST_F(RulerDialogs, NullRulerOrNoHooksAnswerFalse) {
   EXPECT_FALSE(ShowRulerNameDialog(title));
   EXPECT_EQ(runner.Runs(), 0);
   InstallRulerDialogs();
+}
+
+TEST(RulerDialogHooksInstall, TheMainWindowInstallsTheDialogsWhileItLives) {
+  testsupport::EnsureQtApp();
+  ASSERT_FALSE(RulerDialogHooks().RulerName);
+  {
+    TMainForm form(SMainFormStart{});
+    EXPECT_TRUE(RulerDialogHooks().RulerName);
+    EXPECT_TRUE(RulerDialogHooks().RulerOption);
+  }
+  EXPECT_FALSE(RulerDialogHooks().RulerName);
+  EXPECT_FALSE(RulerDialogHooks().RulerOption);
 }
 
 }  // namespace
