@@ -55,16 +55,16 @@ QWidget* NewContent() {
 
 }  // namespace rulerDialogs_cpp
 
-namespace rdc = rulerDialogs_cpp;
+namespace rdcHelpers = rulerDialogs_cpp;
 
 // ---------------------------------------------------------------------------
 // Rename dialog
 
 TFormRulerName::TFormRulerName(QWidget* AOwner)
     : TDialogBaseForm(AOwner),
-      LabelRulerName(rdc::NewLabel(this, "定規名(&N)", QRect(8, 12, 120, 14))),
+      LabelRulerName(rdcHelpers::NewLabel(this, "定規名(&N)", QRect(8, 12, 120, 14))),
       EditRulerName(new QLineEdit(this)) {
-  setWindowTitle(Utf8ToQString(rdc::kRulerNameCaption));
+  setWindowTitle(Utf8ToQString(rdcHelpers::kRulerNameCaption));
   resize(317, 69);
   EditRulerName->setGeometry(8, 30, 193, 20);
   LabelRulerName->setBuddy(EditRulerName);
@@ -75,7 +75,7 @@ TFormRulerName::TFormRulerName(QWidget* AOwner)
 // What the frames share
 
 TRulerOptionFrame::TRulerOptionFrame(QWidget* AParent)
-    : QScrollArea(AParent), FContent(rdc::NewContent()) {
+    : QScrollArea(AParent), FContent(rdcHelpers::NewContent()) {
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -174,13 +174,13 @@ bool TRulerOptionFrame::eventFilter(QObject* AWatched, QEvent* AEvent) {
 TFrameOptLines::TFrameOptLines(QWidget* AParent, TRulerType AKind)
     : TRulerOptionFrame(AParent),
       Values(AKind),
-      lblOpacity(rdc::NewLabel(FContent, "不透明度 ：", QRect(8, 12, 64, 14))),
-      tbrOpacity(rdc::NewTrack(FContent, QRect(76, 12, 150, 12))),
-      edtSpace(rdc::NewEdit(FContent, QRect(232, 8, 40, 20))),
-      boxOpacity(rdc::NewBox(FContent, QRect(280, 8, 30, 20))),
-      kbkSpace(rdc::NewLabel(FContent, "間隔 ：", QRect(8, 42, 64, 14))),
-      tbrSpace(rdc::NewTrack(FContent, QRect(76, 42, 150, 12))),
-      edtOpacity(rdc::NewEdit(FContent, QRect(232, 38, 40, 20))) {
+      lblOpacity(rdcHelpers::NewLabel(FContent, "不透明度 ：", QRect(8, 12, 64, 14))),
+      tbrOpacity(rdcHelpers::NewTrack(FContent, QRect(76, 12, 150, 12))),
+      edtSpace(rdcHelpers::NewEdit(FContent, QRect(232, 8, 40, 20))),
+      boxOpacity(rdcHelpers::NewBox(FContent, QRect(280, 8, 30, 20))),
+      kbkSpace(rdcHelpers::NewLabel(FContent, "間隔 ：", QRect(8, 42, 64, 14))),
+      tbrSpace(rdcHelpers::NewTrack(FContent, QRect(76, 42, 150, 12))),
+      edtOpacity(rdcHelpers::NewEdit(FContent, QRect(232, 38, 40, 20))) {
   FContent->resize(320, 66);
   BindNumber(Values.numOpacity, tbrOpacity, edtSpace, true, true);
   BindNumber(Values.numSpace, tbrSpace, edtOpacity, true, true);
@@ -207,7 +207,7 @@ TFrameOptParallel::TFrameOptParallel(QWidget* AParent)
 
 TFrameOptRadiant::TFrameOptRadiant(QWidget* AParent)
     : TFrameOptLines(AParent, typeRulerRadiation),
-      lblDeg(rdc::NewLabel(FContent, "°", QRect(276, 42, 12, 14))) {
+      lblDeg(rdcHelpers::NewLabel(FContent, "°", QRect(276, 42, 12, 14))) {
   FocusOnClick(FContent);
 }
 
@@ -216,18 +216,18 @@ TFrameOptRadiant::TFrameOptRadiant(QWidget* AParent)
 
 TFrameOptCircle::TFrameOptCircle(QWidget* AParent)
     : TRulerOptionFrame(AParent),
-      lblOpacity(rdc::NewLabel(FContent, "不透明度 ：", QRect(8, 12, 64, 14))),
-      tbrOpacity(rdc::NewTrack(FContent, QRect(76, 12, 150, 12))),
-      edtOpacity(rdc::NewEdit(FContent, QRect(232, 8, 48, 20))),
-      boxOpacity(rdc::NewBox(FContent, QRect(288, 8, 30, 20))),
-      lblDiameterX(rdc::NewLabel(FContent, "直径1 ：", QRect(8, 42, 64, 14))),
-      tbrDiameterX(rdc::NewTrack(FContent, QRect(76, 42, 150, 12))),
-      edtDiameterX(rdc::NewEdit(FContent, QRect(232, 38, 48, 20))),
-      lblDiameterXPx(rdc::NewLabel(FContent, "px", QRect(284, 42, 20, 14))),
-      lblDiameterY(rdc::NewLabel(FContent, "直径 2 ：", QRect(8, 72, 64, 14))),
-      tbrDiameterY(rdc::NewTrack(FContent, QRect(76, 72, 150, 12))),
-      edtDiameterY(rdc::NewEdit(FContent, QRect(232, 68, 48, 20))),
-      lblDiameterYPx(rdc::NewLabel(FContent, "px", QRect(284, 72, 20, 14))) {
+      lblOpacity(rdcHelpers::NewLabel(FContent, "不透明度 ：", QRect(8, 12, 64, 14))),
+      tbrOpacity(rdcHelpers::NewTrack(FContent, QRect(76, 12, 150, 12))),
+      edtOpacity(rdcHelpers::NewEdit(FContent, QRect(232, 8, 48, 20))),
+      boxOpacity(rdcHelpers::NewBox(FContent, QRect(288, 8, 30, 20))),
+      lblDiameterX(rdcHelpers::NewLabel(FContent, "直径1 ：", QRect(8, 42, 64, 14))),
+      tbrDiameterX(rdcHelpers::NewTrack(FContent, QRect(76, 42, 150, 12))),
+      edtDiameterX(rdcHelpers::NewEdit(FContent, QRect(232, 38, 48, 20))),
+      lblDiameterXPx(rdcHelpers::NewLabel(FContent, "px", QRect(284, 42, 20, 14))),
+      lblDiameterY(rdcHelpers::NewLabel(FContent, "直径 2 ：", QRect(8, 72, 64, 14))),
+      tbrDiameterY(rdcHelpers::NewTrack(FContent, QRect(76, 72, 150, 12))),
+      edtDiameterY(rdcHelpers::NewEdit(FContent, QRect(232, 68, 48, 20))),
+      lblDiameterYPx(rdcHelpers::NewLabel(FContent, "px", QRect(284, 72, 20, 14))) {
   FContent->resize(326, 96);
   BindNumber(Values.numOpacity, tbrOpacity, edtOpacity, true, true);
   BindNumber(Values.numDiameterX, tbrDiameterX, edtDiameterX, true, true);
@@ -263,13 +263,15 @@ TFrameOptPers::TFrameOptPers(QWidget* AParent) : TRulerOptionFrame(AParent) {
     const TPersRowPlace at = PersDesignRowPlace(row);
     TPersRowControls& c = FRows[size_t(r)];
     TPersOptionRowValues& v = Values.Row(row);
-    c.Label = rdc::NewLabel(FContent, rdc::kPersRowCaptions[size_t(r)], rdc::ToQRect(at.Label));
+    c.Label = rdcHelpers::NewLabel(FContent, rdcHelpers::kPersRowCaptions[size_t(r)],
+                                   rdcHelpers::ToQRect(at.Label));
     c.Check = new QCheckBox(Utf8ToQString("表示"), FContent);
-    c.Check->setGeometry(rdc::ToQRect(at.Check));
-    c.OpacityLabel = rdc::NewLabel(FContent, "不透明度", rdc::ToQRect(at.OpacityLabel));
-    c.Track = rdc::NewTrack(FContent, rdc::ToQRect(at.Track));
-    c.Edit = rdc::NewEdit(FContent, rdc::ToQRect(at.Edit));
-    c.ColorBox = rdc::NewBox(FContent, rdc::ToQRect(at.ColorBox));
+    c.Check->setGeometry(rdcHelpers::ToQRect(at.Check));
+    c.OpacityLabel =
+        rdcHelpers::NewLabel(FContent, "不透明度", rdcHelpers::ToQRect(at.OpacityLabel));
+    c.Track = rdcHelpers::NewTrack(FContent, rdcHelpers::ToQRect(at.Track));
+    c.Edit = rdcHelpers::NewEdit(FContent, rdcHelpers::ToQRect(at.Edit));
+    c.ColorBox = rdcHelpers::NewBox(FContent, rdcHelpers::ToQRect(at.ColorBox));
     // The second vanishing point's edit has neither key nor exit handling;
     // no edit of this frame focuses it on exit.
     BindNumber(v.Opacity, c.Track, c.Edit, row != porVanish2, false);
@@ -293,12 +295,12 @@ void TFrameOptPers::PlaceRows() {
   for (int32_t r = 0; r < kPersOptionRowCount; ++r) {
     const TPersRowPlace& at = layout.Rows[size_t(r)];
     TPersRowControls& c = FRows[size_t(r)];
-    c.Label->setGeometry(rdc::ToQRect(at.Label));
-    c.Check->setGeometry(rdc::ToQRect(at.Check));
-    c.OpacityLabel->setGeometry(rdc::ToQRect(at.OpacityLabel));
-    c.Track->setGeometry(rdc::ToQRect(at.Track));
-    c.Edit->setGeometry(rdc::ToQRect(at.Edit));
-    c.ColorBox->setGeometry(rdc::ToQRect(at.ColorBox));
+    c.Label->setGeometry(rdcHelpers::ToQRect(at.Label));
+    c.Check->setGeometry(rdcHelpers::ToQRect(at.Check));
+    c.OpacityLabel->setGeometry(rdcHelpers::ToQRect(at.OpacityLabel));
+    c.Track->setGeometry(rdcHelpers::ToQRect(at.Track));
+    c.Edit->setGeometry(rdcHelpers::ToQRect(at.Edit));
+    c.ColorBox->setGeometry(rdcHelpers::ToQRect(at.ColorBox));
     c.ColorCell->SetBounds(at.ColorBox.x, at.ColorBox.y, at.ColorBox.w, at.ColorBox.h);
     for (QWidget* w : {static_cast<QWidget*>(c.Label), static_cast<QWidget*>(c.Check),
                        static_cast<QWidget*>(c.OpacityLabel), static_cast<QWidget*>(c.Track),
@@ -335,17 +337,17 @@ TFormRulerOption::TFormRulerOption(QWidget* AOwner)
       btnCancel(ButtonCancel),
       GroupBoxDisplay(new QGroupBox(Utf8ToQString("表示"), this)),
       GroupBoxGeneral(new QGroupBox(Utf8ToQString("一般"), this)),
-      lblName(rdc::NewLabel(GroupBoxGeneral, "定規名 ：", QRect(8, 22, 60, 14))),
+      lblName(rdcHelpers::NewLabel(GroupBoxGeneral, "定規名 ：", QRect(8, 22, 60, 14))),
       edtName(new QLineEdit(GroupBoxGeneral)) {
-  setWindowTitle(Utf8ToQString(rdc::kRulerOptionCaption));
+  setWindowTitle(Utf8ToQString(rdcHelpers::kRulerOptionCaption));
   // Enter in the name or a frame's edit does not close the window.
   btnOK->setDefault(false);
   // A group box without focus of its own would hand it on to its first
   // control; the display box keeps what a frame's Enter gives it.
   GroupBoxDisplay->setFocusPolicy(Qt::ClickFocus);
   const TRulerOptionDesign design;
-  GroupBoxDisplay->setGeometry(rdc::ToQRect(design.DisplayBox));
-  GroupBoxGeneral->setGeometry(rdc::ToQRect(design.GeneralBox));
+  GroupBoxDisplay->setGeometry(rdcHelpers::ToQRect(design.DisplayBox));
+  GroupBoxGeneral->setGeometry(rdcHelpers::ToQRect(design.GeneralBox));
   btnOK->resize(design.OkWidth, btnOK->height());
   btnCancel->resize(design.OkWidth, btnCancel->height());
   edtName->setGeometry(72, 18, design.GeneralBox.w - 80, 20);
@@ -366,9 +368,9 @@ void TFormRulerOption::Layout() {
   const TRulerOptionLayout l =
       LayoutRulerOptionWindow(TRulerOptionDesign{}, FFramePers != nullptr, FFrame->FrameRect(),
                               sSize{content.width(), content.height()});
-  FFrame->setGeometry(rdc::ToQRect(l.Frame));
-  GroupBoxDisplay->setGeometry(rdc::ToQRect(l.DisplayBox));
-  GroupBoxGeneral->setGeometry(rdc::ToQRect(l.GeneralBox));
+  FFrame->setGeometry(rdcHelpers::ToQRect(l.Frame));
+  GroupBoxDisplay->setGeometry(rdcHelpers::ToQRect(l.DisplayBox));
+  GroupBoxGeneral->setGeometry(rdcHelpers::ToQRect(l.GeneralBox));
   edtName->setGeometry(72, 18, std::max(20, l.GeneralBox.w - 80), 20);
   resize(l.Window.x, l.Window.y);
 }
@@ -466,11 +468,11 @@ void InstallRulerDialogs() {
                          bool& AModified) {
     return ExecuteRulerOptionForm(AWindow, &ARuler, ATitle, AModified);
   };
-  rdc::SavedRulerDialogHooks().push_back(SetRulerDialogHooks(std::move(hooks)));
+  rdcHelpers::SavedRulerDialogHooks().push_back(SetRulerDialogHooks(std::move(hooks)));
 }
 
 void RemoveRulerDialogs() {
-  if (rdc::SavedRulerDialogHooks().empty()) return;
-  (void)SetRulerDialogHooks(std::move(rdc::SavedRulerDialogHooks().back()));
-  rdc::SavedRulerDialogHooks().pop_back();
+  if (rdcHelpers::SavedRulerDialogHooks().empty()) return;
+  (void)SetRulerDialogHooks(std::move(rdcHelpers::SavedRulerDialogHooks().back()));
+  rdcHelpers::SavedRulerDialogHooks().pop_back();
 }

@@ -35,11 +35,11 @@ uint32_t RulerColorByte(float AComponent) {
 
 }  // namespace rulerOptionValues_cpp
 
-namespace rov = rulerOptionValues_cpp;
+namespace rovHelpers = rulerOptionValues_cpp;
 
 uint32_t RulerColorOf(const TColorPickerValue& ACell, uint8_t AAlpha) {
-  return (uint32_t(AAlpha) << 24) | (rov::RulerColorByte(ACell.rgb[0]) << 16) |
-         (rov::RulerColorByte(ACell.rgb[1]) << 8) | rov::RulerColorByte(ACell.rgb[2]);
+  return (uint32_t(AAlpha) << 24) | (rovHelpers::RulerColorByte(ACell.rgb[0]) << 16) |
+         (rovHelpers::RulerColorByte(ACell.rgb[1]) << 8) | rovHelpers::RulerColorByte(ACell.rgb[2]);
 }
 
 // ---------------------------------------------------------------------------
@@ -124,9 +124,9 @@ void TRulerLinesOptionValues::initView(const TRulerData* ARuler) {
 bool TRulerLinesOptionValues::getRulerOption(TRulerData* ARuler, bool& AModified) const {
   if (ARuler == nullptr || ARuler->FRulerType != FKind) return false;
   if (auto* p = dynamic_cast<TParallelData*>(ARuler))
-    return rov::WriteLinesOption(*p, *this, AModified);
+    return rovHelpers::WriteLinesOption(*p, *this, AModified);
   if (auto* r = dynamic_cast<TRadiantData*>(ARuler))
-    return rov::WriteLinesOption(*r, *this, AModified);
+    return rovHelpers::WriteLinesOption(*r, *this, AModified);
   return false;
 }
 
@@ -149,7 +149,7 @@ bool TCircleOptionValues::getRulerOption(TRulerData* ARuler, bool& AModified) co
   auto* c = dynamic_cast<TCircleRulerData*>(ARuler);
   if (c == nullptr || c->FRulerType != typeRulerCircle) return false;
   const SCircleRulerData& values = c->FRulerData;
-  const uint8_t dens = rov::DensityOf(numOpacity, c->FDens);
+  const uint8_t dens = rovHelpers::DensityOf(numOpacity, c->FDens);
   const uint32_t color = RulerColorOf(Color, uint8_t(values.color >> 24));
   const sFSize radius{numDiameterX.Untouched() ? values.radius.x : numDiameterX.Value() / 2,
                       numDiameterY.Untouched() ? values.radius.y : numDiameterY.Value() / 2};
@@ -187,14 +187,14 @@ uint32_t PersRowColor(const TPersOptionRowValues& ARow, uint32_t AStored) {
 
 void TPersOptionValues::initView(const TRulerData* ARuler) {
   const auto* p = dynamic_cast<const TPerspectiveData*>(ARuler);
-  if (p == nullptr || !rov::IsPersKind(p->FRulerType)) return;
+  if (p == nullptr || !rovHelpers::IsPersKind(p->FRulerType)) return;
   FRulerType = p->FRulerType;
   for (TPersOptionRowValues& row : FRows)
     row.Shown = true;
   FRows[porVanish2].Shown = FRulerType != typeRulerPersOne;
   FRows[porWall2].Shown = FRulerType != typeRulerPersOne;
   FRows[porVanish3].Shown = FRulerType == typeRulerPersThree;
-  rov::LoadPersRow(FRows[porEyeLevel], p->FEyeLevel.color, p->FEyeLevel.visible);
+  rovHelpers::LoadPersRow(FRows[porEyeLevel], p->FEyeLevel.color, p->FEyeLevel.visible);
   for (int32_t i = 0; i < 3; ++i) {
     TPersOptionRowValues& row = FRows[porVanish1 + i];
     // A stored construction with fewer points than its kind has no row for
@@ -202,23 +202,24 @@ void TPersOptionValues::initView(const TRulerData* ARuler) {
     if (i >= p->FVanishingPoints.size()) row.Shown = false;
     if (!row.Shown) continue;
     const SPersLineData& line = p->FVanishingPoints[i].persLine1;
-    rov::LoadPersRow(row, line.color, line.visible);
+    rovHelpers::LoadPersRow(row, line.color, line.visible);
   }
   const SPersGridData& grid = p->FGridPoint;
-  rov::LoadPersRow(FRows[porFloor], grid.floorColor, grid.floorVisible);
-  rov::LoadPersRow(FRows[porWall1], grid.wall1Color, grid.wall1Visible);
-  if (FRows[porWall2].Shown) rov::LoadPersRow(FRows[porWall2], grid.wall2Color, grid.wall2Visible);
+  rovHelpers::LoadPersRow(FRows[porFloor], grid.floorColor, grid.floorVisible);
+  rovHelpers::LoadPersRow(FRows[porWall1], grid.wall1Color, grid.wall1Visible);
+  if (FRows[porWall2].Shown)
+    rovHelpers::LoadPersRow(FRows[porWall2], grid.wall2Color, grid.wall2Visible);
 }
 
 bool TPersOptionValues::getRulerOption(TRulerData* ARuler, bool& AModified) const {
   auto* p = dynamic_cast<TPerspectiveData*>(ARuler);
-  if (p == nullptr || !rov::IsPersKind(p->FRulerType)) return false;
+  if (p == nullptr || !rovHelpers::IsPersKind(p->FRulerType)) return false;
   bool modified = false;
   // One shown row against its stored element: the new colour and visibility.
   const auto take = [&](TPersOptionRow ARow, Cardinal& AColor, bool& AVisible) {
     const TPersOptionRowValues& row = FRows[ARow];
     if (!row.Shown) return;
-    const uint32_t color = rov::PersRowColor(row, AColor);
+    const uint32_t color = rovHelpers::PersRowColor(row, AColor);
     modified = modified || color != AColor || row.Checked != AVisible;
     AColor = color;
     AVisible = row.Checked;
@@ -228,8 +229,10 @@ bool TPersOptionValues::getRulerOption(TRulerData* ARuler, bool& AModified) cons
   take(porEyeLevel, eye.color, eye.visible);
   TArrayVanishingPoint vanishings = p->FVanishingPoints;
   for (int32_t i = 0; i < std::min(vanishings.size(), 3); ++i) {
+    const auto row = TPersOptionRow(porVanish1 + i);
+    if (!FRows[row].Shown) continue;
     SVanishingPoint& v = vanishings[i];
-    take(TPersOptionRow(porVanish1 + i), v.persLine1.color, v.persLine1.visible);
+    take(row, v.persLine1.color, v.persLine1.visible);
     v.persLine2.color = v.persLine1.color;
     v.persLine2.visible = v.persLine1.visible;
   }
@@ -277,7 +280,7 @@ TPersRowPlace PersRowPlaceAt(int32_t ATop) {
 
 TPersRowPlace PersDesignRowPlace(TPersOptionRow ARow) {
   const int32_t k = std::min<int32_t>(ARow, porVanish3);
-  return PersRowPlaceAt(rov::kPersFirstRowTop + k * rov::kPersRowStep);
+  return PersRowPlaceAt(rovHelpers::kPersFirstRowTop + k * rovHelpers::kPersRowStep);
 }
 
 TPersFrameLayout LayoutPersFrame(const std::array<bool, kPersOptionRowCount>& AShown,
@@ -288,11 +291,12 @@ TPersFrameLayout LayoutPersFrame(const std::array<bool, kPersOptionRowCount>& AS
     out.Rows[size_t(r)] = PersDesignRowPlace(TPersOptionRow(r));
     if (r >= porVanish1 && AShown[size_t(r)]) lastVanish = r;
   }
-  out.Rows[porFloor] = PersRowPlaceAt(rov::Bottom(out.Rows[size_t(lastVanish)].ColorBox) + 15);
-  out.Rows[porWall1] = PersRowPlaceAt(rov::Bottom(out.Rows[porFloor].ColorBox) + 21);
-  out.Rows[porWall2] = PersRowPlaceAt(rov::Bottom(out.Rows[porWall1].ColorBox) + 6);
+  out.Rows[porFloor] =
+      PersRowPlaceAt(rovHelpers::Bottom(out.Rows[size_t(lastVanish)].ColorBox) + 15);
+  out.Rows[porWall1] = PersRowPlaceAt(rovHelpers::Bottom(out.Rows[porFloor].ColorBox) + 21);
+  out.Rows[porWall2] = PersRowPlaceAt(rovHelpers::Bottom(out.Rows[porWall1].ColorBox) + 6);
   const TPersOptionRow last = AShown[porWall2] ? porWall2 : porWall1;
-  out.FFrameRect = sRect{{{0, 0, AFrameWidth, rov::RowBottom(out.Rows[last]) + 10}}};
+  out.FFrameRect = sRect{{{0, 0, AFrameWidth, rovHelpers::RowBottom(out.Rows[last]) + 10}}};
   return out;
 }
 
@@ -314,7 +318,7 @@ TRulerOptionLayout LayoutRulerOptionWindow(const TRulerOptionDesign& ADesign, bo
     out.GeneralBox.w = out.DisplayBox.w;
     out.Window.x = out.DisplayBox.w + ADesign.OkWidth + 26;
   }
-  out.GeneralBox.y = rov::Bottom(out.DisplayBox) + 6;
-  out.Window.y = rov::Bottom(out.GeneralBox) + 35;
+  out.GeneralBox.y = rovHelpers::Bottom(out.DisplayBox) + 6;
+  out.Window.y = rovHelpers::Bottom(out.GeneralBox) + 35;
   return out;
 }
