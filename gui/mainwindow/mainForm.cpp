@@ -43,6 +43,7 @@
 #include "gui/mainwindow/shortCutDispatch.h"
 #include "gui/mainwindow/sizeDialogs.h"
 #include "gui/mainwindow/mainUndoSave.h"
+#include "gui/mainwindow/rulerDialogs.h"
 #include "gui/toolwindow/toolForm.h"
 #include "gui/toolwindow/dockFloatForm.h"
 #include "gui/toolwindow/toolViews.h"
@@ -102,6 +103,7 @@ TMainForm::TMainForm(SMainFormStart AStart, QWidget* AParent)
   FPreviousShell = SetAppShell(this);
   InstallSizeDialogs();
   InstallDocDialogs();
+  InstallRulerDialogs();
   FClipboard = std::make_unique<TQtClipboard>();
   Trace("setAppCaption");
   setAppCaption(makeVersionCaption(false));
@@ -892,6 +894,7 @@ void TMainForm::FormDestroy() {
   ClearRegisteredCursors();
   if (!FFileMRUList.AutoSaveName.empty()) (void)FFileMRUList.Save();
   FDispatch.reset();
+  RemoveRulerDialogs();
   RemoveDocDialogs();
   RemoveSizeDialogs();
   SetAppShell(FPreviousShell);
