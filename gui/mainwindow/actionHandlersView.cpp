@@ -6,6 +6,7 @@
 #include "gui/mainwindow/actionHandlers.h"
 #include "gui/mainwindow/actionPending.h"
 #include "main/docwindow/drawWindow.h"
+#include "main/docwindow/windowInput.h"
 #include "main/paper/Paper.h"
 #include "main/shell/appProfile.h"
 
@@ -126,14 +127,14 @@ void TMainActionHandlers::ExecuteView(TMainAction AAction) {
     }
     case A::ActViewSnap:
       if (!w->canChangeView()) return;
-      (void)changeSnap(*w);
+      w->Input().changeSnap();
       (void)FHost.UpdateRulerView(0);
       return;
     case A::ActViewSnapGrid:
-      if (w->canChangeView()) (void)setSnapGrid(*w);
+      if (w->canChangeView()) w->Input().setSnapGrid(true);
       return;
     case A::ActViewSnapRuler:
-      if (w->canChangeView()) (void)setSnapRuler(*w);
+      if (w->canChangeView()) w->Input().setSnapRuler(true);
       return;
     default: return;
   }

@@ -8,9 +8,6 @@ bool textUndo(TDrawWindow& /*AWindow*/) { return false; }
 bool textRedo(TDrawWindow& /*AWindow*/) { return false; }
 bool textSelectAll(TDrawWindow& /*AWindow*/) { return false; }
 bool textSelectClear(TDrawWindow& /*AWindow*/) { return false; }
-bool changeSnap(TDrawWindow& /*AWindow*/) { return false; }
-bool setSnapGrid(TDrawWindow& /*AWindow*/) { return false; }
-bool setSnapRuler(TDrawWindow& /*AWindow*/) { return false; }
 bool createParallelRuler(TDrawWindow& /*AWindow*/) { return false; }
 bool createRadiantRuler(TDrawWindow& /*AWindow*/) { return false; }
 bool createCircleRuler(TDrawWindow& /*AWindow*/) { return false; }

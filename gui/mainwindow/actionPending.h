@@ -23,11 +23,6 @@ bool textUndo(TDrawWindow& AWindow);
 bool textRedo(TDrawWindow& AWindow);
 bool textSelectAll(TDrawWindow& AWindow);
 bool textSelectClear(TDrawWindow& AWindow);
-// NOT BUILT YET: snapping to the grid or the ruler; false, the window's
-// snap state unchanged.
-bool changeSnap(TDrawWindow& AWindow);
-bool setSnapGrid(TDrawWindow& AWindow);
-bool setSnapRuler(TDrawWindow& AWindow);
 // NOT BUILT YET: the ruler commands and the ruler property dialog; false,
 // nothing recorded.
 bool createParallelRuler(TDrawWindow& AWindow);

@@ -457,10 +457,10 @@ class TMainForm final : public QMainWindow,
   [[nodiscard]] bool isViewMirrored() override;
   [[nodiscard]] bool isGridVisible() override;
   [[nodiscard]] bool isZoomAntialias() override;
-  // Snapping is not built (changeSnap, actionPending.h): never on.
-  [[nodiscard]] bool isSnap() override { return false; }
-  [[nodiscard]] bool isSnapToGrid() override { return false; }
-  [[nodiscard]] bool isSnapToRuler() override { return false; }
+  // The active window's snap switch and what it snaps to.
+  [[nodiscard]] bool isSnap() override;
+  [[nodiscard]] bool isSnapToGrid() override;
+  [[nodiscard]] bool isSnapToRuler() override;
   [[nodiscard]] bool isNetworkPaper() override;
   [[nodiscard]] bool CanLayerAdd() override;
   [[nodiscard]] bool CanLayerDelete() override;

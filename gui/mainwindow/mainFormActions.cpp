@@ -17,6 +17,7 @@
 #include "gui/mainwindow/shortCutDispatch.h"
 #include "gui/toolwindow/toolForm.h"
 #include "main/docwindow/clipboard.h"
+#include "main/docwindow/windowInput.h"
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
 #include "main/presets/fileDialog.h"
@@ -100,6 +101,9 @@ QR_ACTIVE_WINDOW_ANSWER(isModified, w->documentModified())
 QR_ACTIVE_WINDOW_ANSWER(CanZoomAuto, w->View().CanZoomAuto())
 QR_ACTIVE_WINDOW_ANSWER(isViewMirrored, w->viewFlipHorizontal())
 QR_ACTIVE_WINDOW_ANSWER(isZoomAntialias, w->View().isSmoothZoom())
+QR_ACTIVE_WINDOW_ANSWER(isSnap, w->Input().bSnap)
+QR_ACTIVE_WINDOW_ANSWER(isSnapToGrid, w->Input().isSnapGrid())
+QR_ACTIVE_WINDOW_ANSWER(isSnapToRuler, w->Input().isSnapRuler())
 #undef QR_ACTIVE_WINDOW_ANSWER
 
 bool TMainForm::isMaximized() {

@@ -188,6 +188,8 @@ class TToolForm final : public IDrawWindowTools, public IToolWindowServices {
   void ResetGrabberScale() override;
   void UpdateInfomationView(Single x, Single y) override;
   void UpdateInfomationViewOption(Single x, Single y, TInfomationViewOption AOption) override;
+  // The window's snap switches changed: the ruler view's snap button.
+  void UpdateRulerView(bool ASelectPreview) override;
   [[nodiscard]] sFPos InformationPosition(TInfomationViewOption AOption) const {
     return FInformation[AOption];
   }

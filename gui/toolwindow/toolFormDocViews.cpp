@@ -711,6 +711,9 @@ void TToolForm::UpdateInfomationViewOption(Single x, Single y, TInfomationViewOp
   FInformation[AOption] = sFPos{x, y};
   DocViews().UpdateInfomationView(DocViewsWindow(), x, y, AOption);
 }
+void TToolForm::UpdateRulerView(bool ASelectPreview) {
+  DocViews().UpdateRulerView(ASelectPreview);
+}
 bool TToolForm::loupeVisible() const { return !FViews->LoupeView().isHidden(); }
 void TToolForm::UpdateLoupeView(Single x, Single y, bool AFix) {
   DocViews().UpdateLoupeView(int32_t(x), int32_t(y), AFix);

@@ -107,10 +107,6 @@ bool TWindowInput::snapFigureGridPoint(sFPos& APos) {
   return true;
 }
 
-bool TWindowInput::snapBox(std::array<sFPos, 4>& /*ACorners*/) {
-  return false;
-}
-
 bool TWindowInput::correctLinePos(const sFPos& p0, sFPos& p1) {
   if (canSnapGrid()) {
     (void)snapFigureGridPoint(p1);
@@ -192,9 +188,9 @@ void TWindowInput::buildFigureBox(const sFPos& s, const sFPos& e, bool ASquare, 
     c[1] = sFPos{c[2].x, c[0].y};
     c[3] = sFPos{c[0].x, c[2].y};
   } else if (canSnapRuler()) {
-    if (snapBox(c))
-      for (sFPos& p : c)
-        p = sFPos{std::trunc(p.x), std::trunc(p.y)};
+    (void)snapBox(c);
+    for (sFPos& p : c)
+      p = sFPos{std::trunc(p.x), std::trunc(p.y)};
   }
   if (fposList.size() < 4) fposList.resize(4);
   for (size_t i = 0; i < 4; ++i)
@@ -393,17 +389,24 @@ void TWindowInput::paintRingSegment(const sFPos* ARing, int32_t n, int32_t b, Si
   TStroke* stroke = currentStroke();
   if (stroke == nullptr || ARing == nullptr) return;
   FDrawWindowState.set(stSnapFigure);
-  const Single step = (p - previous) / Single(std::abs(b - n) + 1);
+  const bool downOverSeam = n >= 0 && n <= 255 && b >= 768 && b <= 1023;
+  const bool upOverSeam = b >= 0 && b <= 255 && n >= 768 && n <= 1023;
+  // The pressure reaches p at b over the points painted: across the seam
+  // the short way round, not the distance between the indices.
+  const int32_t count = downOverSeam ? n + 1 + (1024 - b)
+                        : upOverSeam ? (1024 - n) + b + 1
+                                     : std::abs(b - n) + 1;
+  const Single step = (p - previous) / Single(count);
   Single prs = previous;
   auto paint = [&](int32_t i) {
     prs += step;
     (void)doPaint(ARing[i].x, ARing[i].y, prs, *stroke, false, false);
   };
-  if (n >= 0 && n <= 255 && b >= 768 && b <= 1023) {
+  if (downOverSeam) {
     for (int32_t i = n; i >= 0; --i)
       paint(i);
     n = 1023;
-  } else if (b >= 0 && b <= 255 && n >= 768 && n <= 1023) {
+  } else if (upOverSeam) {
     for (int32_t i = n; i <= 1023; ++i)
       paint(i);
     n = 0;
@@ -502,7 +505,7 @@ void TWindowInput::drawLDown(uint32_t /*AShift*/, TPoint v) {
     FFirstFPos = pos;
   } else if (canSnapRuler()) {
     FFirstFPos = pos;
-    setRulerSnapBegin(pos.x, pos.y);
+    initRulerSnap();
   }
   if (!beginFigurePoints(pos)) return;
   if (IsMultiClickFigure(dm)) FDrawWindowState.set(stMultiSelect);

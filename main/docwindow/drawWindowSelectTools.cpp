@@ -68,7 +68,7 @@ void TWindowInput::selectLDown(uint32_t /*AShift*/, TPoint v) {
   if (canSnapGrid())
     snapGridPoint(pos, true, false);
   else if (canSnapRuler())
-    setRulerSnapBegin(pos.x, pos.y);
+    setRulerSnapBegin(Single(v.x), Single(v.y));
   (void)calcViewBound(v, true);
   beginShapeFigure(figure, pos);
 }
@@ -97,7 +97,7 @@ void TWindowInput::fillLDown(uint32_t /*AShift*/, TPoint v) {
   if (canSnapGrid())
     snapGridPoint(pos, true, false);
   else if (canSnapRuler())
-    setRulerSnapBegin(pos.x, pos.y);
+    setRulerSnapBegin(Single(v.x), Single(v.y));
   beginShapeFigure(figure, pos);
 }
 

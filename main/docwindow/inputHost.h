@@ -287,6 +287,10 @@ class IToolWindowServices {
   // opposite corner, offset); a tool window without the view ignores it.
   virtual void UpdateInfomationViewOption(Single /*x*/, Single /*y*/,
                                           TInfomationViewOption /*AOption*/) {}
+  // The ruler view shown anew (its snap buttons follow the window's snap
+  // switches); with ASelectPreview its list shows the active ruler. A tool
+  // window without the view ignores it.
+  virtual void UpdateRulerView(bool /*ASelectPreview*/) {}
 };
 
 // The preferences the input handling reads.

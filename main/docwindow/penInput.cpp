@@ -66,30 +66,6 @@ TStroke* TWindowInput::currentStroke() const {
 }
 
 // ---------------------------------------------------------------------------
-// Snapping
-
-bool TWindowInput::canSnapGrid() const {
-  return false;
-}
-bool TWindowInput::canSnapRuler() const {
-  return false;
-}
-bool TWindowInput::isSnapFigure() const {
-  return false;
-}
-bool TWindowInput::snapPaint(const sFPos&, sFPos&, Single, bool) {
-  return false;
-}
-void TWindowInput::setRulerSnapBegin(Single, Single) {}
-bool TWindowInput::snapCircle(const sFPos&, Single, bool) {
-  return false;
-}
-
-void TWindowInput::setSnapEnd() {
-  FIsSnapping = false;
-}
-
-// ---------------------------------------------------------------------------
 // The stroke-phase calls of the active paint level
 
 bool TWindowInput::beginStrokeAtLevel(TStroke& AStroke, Single x, Single y, Single p) {
@@ -293,7 +269,12 @@ void TWindowInput::chkStrokeEnd(Single x, Single y, TStroke& strk, bool tb, bool
   const int32_t iy = int32_t(y);
   FMain.SetCursorPaperPos(TPoint{ix, iy});
   nowTabletPaint = false;
-  if (!FStroking) return;
+  if (!FStroking) {
+    // A press and a release without a stroke between them may still have
+    // begun a ruler snap; the next stroke begins its own.
+    setSnapEnd();
+    return;
+  }
   const bool throughSnap = FIsSnapping && isSnapFigure() && !FDrawWindowState.has(stSnapFigure);
   if (add && !throughSnap) {
     (void)addStrokeSampleAtLevel(strk, Single(ix), Single(iy), 0);
@@ -305,15 +286,13 @@ void TWindowInput::chkStrokeEnd(Single x, Single y, TStroke& strk, bool tb, bool
     showStrokeBox(box);
   }
   sBox box{{{0, 0, 0, 0}}};
-  if (throughSnap) {
-    FStroking = false;
-    FOpenStroke = nullptr;
-    (void)snapCircle(sFPos{x, y}, 0, true);
-  } else {
-    (void)endStrokeAtLevel(strk, box);
-  }
+  // Through the snap the ring's last point ends the stroke, in a nested end
+  // that merges its own box.
+  const bool endedOnRing = throughSnap && snapCircle(sFPos{x, y}, 0, true) && !FStroking;
+  // A stroke the ring could not end is not left open.
+  if (FStroking) (void)endStrokeAtLevel(strk, box);
   paper->SetModified(true);
-  if (!throughSnap) FWindow.StartMergeThread(BoxToRect(box), true, false);
+  if (!endedOnRing) FWindow.StartMergeThread(BoxToRect(box), true, false);
   FMain.SetLastStroke(FWindow.now());
   setSnapEnd();
 }

@@ -1,9 +1,16 @@
-// The window's snapping switches.
+// The window's snapping switches; the tool window's ruler view shows them
+// on its snap button.
 #include "main/docwindow/windowInput.h"
 
-void TWindowInput::setSnapGrid(bool /*AUnused*/) { FSnapType = sntSnapGrid; }
+void TWindowInput::setSnapGrid(bool /*AUnused*/) {
+  FSnapType = sntSnapGrid;
+  FTool.UpdateRulerView(false);
+}
 
-void TWindowInput::setSnapRuler(bool /*AUnused*/) { FSnapType = sntSnapRuler; }
+void TWindowInput::setSnapRuler(bool /*AUnused*/) {
+  FSnapType = sntSnapRuler;
+  FTool.UpdateRulerView(false);
+}
 
 void TWindowInput::changeSnap() {
   bSnap = !bSnap;

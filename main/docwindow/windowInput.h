@@ -186,20 +186,45 @@ class TWindowInput {
   void changeSnapRuler();
   bool bSnap = false;
   eSnapType FSnapType = sntSnapGrid;
-  // NOT BUILT YET: the snapping switches and the rulers' snapping; no
-  // snapping applies: false.
+  // Ruler and grid snapping of a stroke or a figure point (rulerSnap.cpp).
+  // Grid: snapping on, the grid selected and shown by the document.
   [[nodiscard]] bool canSnapGrid() const;
-  // NOT BUILT YET: as canSnapGrid; false.
+  // Ruler: snapping on, the ruler selected, the document's active ruler
+  // shown, and that ruler snapping the tool variant in the pointer mode.
   [[nodiscard]] bool canSnapRuler() const;
   [[nodiscard]] bool canSnap() const { return canSnapGrid() || canSnapRuler(); }
-  // NOT BUILT YET: no ruler drives a stroke around a circle; false.
+  // The stroke runs around the active circle ruler: its points come from
+  // snapCircle alone.
   [[nodiscard]] bool isSnapFigure() const;
-  // NOT BUILT YET: no ruler snaps a point; false, the point refused.
-  bool snapPaint(const sFPos& APos0, sFPos& APos1, Single APrs, bool AIsFixVanish);
-  // NOT BUILT YET: nothing begins.
+  void initRulerSnap() { FIsSnapping = false; }
+  // A ruler-snapped stroke begins at the view point (x, y); on a document
+  // painting with the version-5 engine its interpolation becomes linear
+  // until setRulerSnapEnd. Nothing while ruler snapping does not apply or
+  // a snapped stroke has begun.
   void setRulerSnapBegin(Single x, Single y);
-  // NOT BUILT YET: no circle ruler ends the stroke; false.
+  // The begun snapped stroke ended, the interpolation type put back.
+  void setRulerSnapEnd();
+  // APos1 (paper pixels) snapped to the active ruler from APos0; false
+  // refuses the point (no ruler, or the ruler does not yet accept the
+  // start). With AIsFixVanish the guide chosen for the first accepted point
+  // holds for the rest of the stroke; without it each call chooses anew.
+  bool snapPaint(const sFPos& APos0, sFPos& APos1, Single APrs, bool AIsFixVanish);
+  // The same with view points: converted to paper pixels and back when
+  // AConvViewPos2PaperPos (else taken as they are), APos1 truncated.
+  bool snapPaint(TPoint APos0, TPoint& APos1, Single APrs, bool AIsFixVanish,
+                 bool AConvViewPos2PaperPos);
+  // A dragged box from corner APos1 to APos2 (paper pixels) bent into the
+  // plane of the active perspective ruler: the snapped corners, and the
+  // four corners of the box in the order start, beside the start, end,
+  // below the start. Other rulers leave everything as it is. Always false.
+  bool snapBox(sFPos& APos1, sFPos& APos2, sFPos& AP1, sFPos& AP2, sFPos& AP3, sFPos& AP4);
+  // The circle ruler's stroke driven to the ring point of ACursorPos: the
+  // first point begins it, later ones paint the skipped ring points with
+  // rising pressure, AStrokeEnd ends it on the ring. False without an active
+  // circle ruler or a stroke to paint with.
   bool snapCircle(const sFPos& ACursorPos, Single APressure, bool AStrokeEnd);
+  // The stroke's snapping ended: grid snapping forgets its line, ruler
+  // snapping ends the snapped stroke.
   void setSnapEnd();
 
   bool FStroking = false;
@@ -210,6 +235,8 @@ class TWindowInput {
   bool FIsSnapping = false;
   sFPos FSnapBeginPos{0, 0};
   Single FSnapBeginPressure = 0;
+  // A ruler-snapped stroke has begun (setRulerSnapBegin).
+  bool FIsSnapBegin = false;
   int32_t FSnapX = -1;
   int32_t FSnapY = -1;
 
@@ -350,7 +377,8 @@ class TWindowInput {
 
   // The strong grid snap of a figure point (paper pixels); true.
   bool snapFigureGridPoint(sFPos& APos);
-  // NOT BUILT YET: the ruler snap of a box; nothing moves, false.
+  // The box of entries (x0, y0), (x1, y0), (x1, y1), (x0, y1) snapped to
+  // the active ruler through the corner form above; always false.
   bool snapBox(std::array<sFPos, 4>& ACorners);
 
  private:

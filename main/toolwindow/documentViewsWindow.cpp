@@ -1,6 +1,7 @@
 #include "main/toolwindow/documentViewsWindow.h"
 
 #include "main/docwindow/drawWindow.h"
+#include "main/docwindow/windowInput.h"
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
 #include "main/rulers/rulerData.h"
@@ -180,7 +181,9 @@ bool TDrawWindowDocViews::activeRulerVisible() const {
       FWindow.paper() != nullptr ? FWindow.paper()->getActiveRulerData() : nullptr;
   return ruler != nullptr && ruler->FVisible;
 }
-bool TDrawWindowDocViews::rulerSnapOn() const { return false; }
+bool TDrawWindowDocViews::rulerSnapOn() const {
+  return FWindow.Input().bSnap && FWindow.Input().isSnapRuler();
+}
 bool TDrawWindowDocViews::eventRulerActivate(int32_t AIndex, bool AVisible) {
   return FWindow.paper() != nullptr && FWindow.paper()->eventRulerActivate(AIndex, AVisible, true);
 }
@@ -197,7 +200,10 @@ bool TDrawWindowDocViews::setPerspectiveSnap(bool AFloor, bool AWall1, bool AWal
   ruler->setSnapMode(AFloor, AWall1, AWall2);
   return true;
 }
-bool TDrawWindowDocViews::changeSnapRuler() { return false; }
+bool TDrawWindowDocViews::changeSnapRuler() {
+  FWindow.Input().changeSnapRuler();
+  return true;
+}
 
 bool TDrawWindowDocViews::canPickupColor(TPoint APaper) const {
   return FWindow.Input().canPickupColor(APaper);

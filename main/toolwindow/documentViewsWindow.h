@@ -85,14 +85,13 @@ class TDrawWindowDocViews : public IDocViewsWindow {
   [[nodiscard]] int32_t activeRulerIndex() const override;
   [[nodiscard]] int32_t activeRulerKind() const override;
   [[nodiscard]] bool activeRulerVisible() const override;
-  // NOT BUILT YET: the window's ruler snapping; false.
   [[nodiscard]] bool rulerSnapOn() const override;
   bool eventRulerActivate(int32_t AIndex, bool AVisible) override;
   void RebuildRulerImage() override;
   [[nodiscard]] bool perspectiveSnap(TPersSnapState APlane) const override;
   bool setPerspectiveSnap(bool AFloor, bool AWall1, bool AWall2) override;
-  // NOT BUILT YET: the window's ruler snapping switch; false, nothing
-  // changed.
+  // The window's ruler snapping switched (TWindowInput::changeSnapRuler);
+  // true.
   bool changeSnapRuler() override;
 
   [[nodiscard]] bool canPickupColor(TPoint APaper) const override;

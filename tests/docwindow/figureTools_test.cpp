@@ -669,8 +669,8 @@ TEST_F(FigureTools, FigurePointSnapsStronglyToTheShownGrid) {
   EXPECT_EQ(far.y, 40.0f);
 }
 
-// NOT BUILT YET pin: the ruler snap of a box leaves what it is given.
-TEST_F(FigureTools, BoxRulerSnapNotBuiltYet) {
+// Without an active ruler the ruler snap of a box leaves what it is given.
+TEST_F(FigureTools, BoxRulerSnapWithoutARulerLeavesTheBox) {
   std::array<sFPos, 4> box{sFPos{1, 1}, sFPos{5, 1}, sFPos{5, 5}, sFPos{1, 5}};
   EXPECT_FALSE(input_.snapBox(box));
   EXPECT_EQ(box[2].x, 5);

@@ -586,7 +586,8 @@ TEST_F(WindowInput, GridSnapStroke) {
   EXPECT_FALSE(input_.gridSnapStroke(p, TPoint{40, 33}));
 }
 
-TEST_F(WindowInput, SnappingNotBuiltYet) {
+// With snapping off nothing snaps: a stroke's positions are converted.
+TEST_F(WindowInput, SnappingOffConvertsPositionsWithoutSnapping) {
   sFPos p{1, 2};
   EXPECT_FALSE(input_.canSnapGrid());
   EXPECT_FALSE(input_.canSnapRuler());

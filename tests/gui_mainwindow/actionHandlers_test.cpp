@@ -17,6 +17,7 @@
 #include "gui/mainwindow/scanner.h"
 #include "main/brush/stroke.h"
 #include "main/docwindow/drawWindow.h"
+#include "main/docwindow/windowInput.h"
 #include "main/events/eventMngr.h"
 #include "main/layers/Layer.h"
 #include "main/raster/ttc.h"
@@ -422,6 +423,20 @@ TEST_F(Handlers, ViewSwitchesAndRotation) {
   const bool grid = paper().isGridVisible();
   Run(A::ActViewGrid);
   EXPECT_EQ(paper().isGridVisible(), !grid);
+  // Snapping: the switch, then what it snaps to; choosing a target again
+  // keeps it.
+  ASSERT_FALSE(w().Input().bSnap);
+  Run(A::ActViewSnap);
+  EXPECT_TRUE(w().Input().bSnap);
+  EXPECT_TRUE(w().Input().state().has(stSnap));
+  Run(A::ActViewSnapRuler);
+  EXPECT_TRUE(w().Input().isSnapRuler());
+  Run(A::ActViewSnapRuler);
+  EXPECT_TRUE(w().Input().isSnapRuler());
+  Run(A::ActViewSnapGrid);
+  EXPECT_TRUE(w().Input().isSnapGrid());
+  Run(A::ActViewSnap);
+  EXPECT_FALSE(w().Input().bSnap);
   // The canvas colour hidden and shown again.
   ASSERT_TRUE(paper().isVisCanvasColor());
   Run(A::ActViewBGPat);
@@ -639,9 +654,6 @@ TEST_F(Handlers, DeclaredCommandsNotBuiltYetAnswerCancelled) {
   EXPECT_FALSE(textRedo(w()));
   EXPECT_FALSE(textSelectAll(w()));
   EXPECT_FALSE(textSelectClear(w()));
-  EXPECT_FALSE(changeSnap(w()));
-  EXPECT_FALSE(setSnapGrid(w()));
-  EXPECT_FALSE(setSnapRuler(w()));
   EXPECT_FALSE(createParallelRuler(w()));
   EXPECT_FALSE(createRadiantRuler(w()));
   EXPECT_FALSE(createCircleRuler(w()));

@@ -247,6 +247,9 @@ class CToolWindow final : public IToolWindowServices, public IDrawWindowTools {
   void UpdateInfomationViewOption(Single x, Single y, TInfomationViewOption o) override {
     info.push_back({x, y, o});
   }
+  void UpdateRulerView(bool ASelectPreview) override {
+    log.push_back(ASelectPreview ? "ruler view select" : "ruler view");
+  }
   [[nodiscard]] bool loupeVisible() const override { return false; }
   void UpdateLoupeView(Single, Single, bool) override {}
   void SetForegroundColor(Cardinal c) override { log.push_back("fg " + Hex(c)); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "main/docwindow/drawWindow.h"
+#include "main/docwindow/windowInput.h"
 #include "main/docwindow/windowView.h"
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
@@ -604,8 +605,21 @@ TEST_F(DocumentViews, BrushDeletionAsksUnlessAltIsHeld) {
   EXPECT_EQ(controls.brushes.deleted, (std::vector<int32_t>{2, 2}));
 }
 
-TEST_F(DocumentViews, RulerSnappingNotBuiltYet) {
-  EXPECT_FALSE(bound.changeSnapRuler());
+// The snap button switches the window's ruler snapping and shows it down
+// while snapping is on with the ruler selected.
+TEST_F(DocumentViews, RulerSnapButtonFollowsTheWindowsRulerSnapping) {
+  TWindowInput& input = real.window->Input();
+  EXPECT_FALSE(bound.rulerSnapOn());
+  EXPECT_TRUE(bound.changeSnapRuler());
+  EXPECT_TRUE(input.bSnap);
+  EXPECT_TRUE(input.isSnapRuler());
+  EXPECT_TRUE(bound.rulerSnapOn());
+  input.setSnapGrid(false);
+  EXPECT_FALSE(bound.rulerSnapOn());
+  EXPECT_TRUE(bound.changeSnapRuler());
+  EXPECT_TRUE(bound.rulerSnapOn());
+  EXPECT_TRUE(bound.changeSnapRuler());
+  EXPECT_FALSE(input.bSnap);
   EXPECT_FALSE(bound.rulerSnapOn());
 }
 
