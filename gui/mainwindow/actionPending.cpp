@@ -13,15 +13,6 @@ bool textSelectClear(TDrawWindow& /*AWindow*/) { return false; }
 bool changeSnap(TDrawWindow& /*AWindow*/) { return false; }
 bool setSnapGrid(TDrawWindow& /*AWindow*/) { return false; }
 bool setSnapRuler(TDrawWindow& /*AWindow*/) { return false; }
-bool createParallelRuler(TDrawWindow& /*AWindow*/) { return false; }
-bool createRadiantRuler(TDrawWindow& /*AWindow*/) { return false; }
-bool createCircleRuler(TDrawWindow& /*AWindow*/) { return false; }
-bool createOnePointPers(TDrawWindow& /*AWindow*/) { return false; }
-bool createTwoPointPers(TDrawWindow& /*AWindow*/) { return false; }
-bool createThreePointPers(TDrawWindow& /*AWindow*/) { return false; }
-bool duplicateRuler(TDrawWindow& /*AWindow*/, bool /*ARecord*/) { return false; }
-bool removeRuler(TDrawWindow& /*AWindow*/, bool /*ARecord*/) { return false; }
-bool doRulerOptionWin(TDrawWindow& /*AWindow*/) { return false; }
 
 namespace {
 

@@ -32,17 +32,6 @@ bool textSelectClear(TDrawWindow& AWindow);
 bool changeSnap(TDrawWindow& AWindow);
 bool setSnapGrid(TDrawWindow& AWindow);
 bool setSnapRuler(TDrawWindow& AWindow);
-// NOT BUILT YET: the ruler commands and the ruler property dialog; false,
-// nothing recorded.
-bool createParallelRuler(TDrawWindow& AWindow);
-bool createRadiantRuler(TDrawWindow& AWindow);
-bool createCircleRuler(TDrawWindow& AWindow);
-bool createOnePointPers(TDrawWindow& AWindow);
-bool createTwoPointPers(TDrawWindow& AWindow);
-bool createThreePointPers(TDrawWindow& AWindow);
-bool duplicateRuler(TDrawWindow& AWindow, bool ARecord);
-bool removeRuler(TDrawWindow& AWindow, bool ARecord);
-bool doRulerOptionWin(TDrawWindow& AWindow);
 
 // ---- Filters
 // The filter command each filter action runs ("runFilterLevels", ...); empty

@@ -629,15 +629,6 @@ TEST_F(Handlers, DeclaredCommandsNotBuiltYetAnswerCancelled) {
   EXPECT_FALSE(changeSnap(w()));
   EXPECT_FALSE(setSnapGrid(w()));
   EXPECT_FALSE(setSnapRuler(w()));
-  EXPECT_FALSE(createParallelRuler(w()));
-  EXPECT_FALSE(createRadiantRuler(w()));
-  EXPECT_FALSE(createCircleRuler(w()));
-  EXPECT_FALSE(createOnePointPers(w()));
-  EXPECT_FALSE(createTwoPointPers(w()));
-  EXPECT_FALSE(createThreePointPers(w()));
-  EXPECT_FALSE(duplicateRuler(w(), true));
-  EXPECT_FALSE(removeRuler(w(), true));
-  EXPECT_FALSE(doRulerOptionWin(w()));
   EXPECT_FALSE(runFilterCommand(A::actFilterBlur, *w().FilterWindow(), paper().FlowImage(), 0,
                                 false));
   EXPECT_FALSE(hasLastFilter());
