@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "main/docfiles/paperEventFile.h"
+#include "main/docwindow/cursorNumbers.h"
 #include "main/docwindow/drawWindow.h"
 #include "main/docwindow/rulerDialogHooks.h"
 #include "main/docwindow/rulerState.h"
@@ -361,6 +362,48 @@ TEST_F(RulerEditing, ShiftTurnsTheParallelRulerInExact15DegreeStepsAtTheDragLeng
   surface_.held = 0;
   Drag(from, TPoint{from.x + 30, from.y + 7});
   EXPECT_NEAR(ruler.FRulerData.angle, std::atan2(7.0f, 30.0f), 1e-6);
+}
+
+TEST_F(RulerEditing, HoverHighlightsHandlesAndTheCircleCentreShowsTheMoveCursor) {
+  struct Case {
+    const char* name;
+    bool (TDrawWindow::*create)();
+  };
+  const Case cases[] = {{"circle", &TDrawWindow::createCircleRuler},
+                        {"two-point", &TDrawWindow::createTwoPointPers}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE((window_.get()->*c.create)());
+    const TPoint handle = GrabPoint(V(0, 0));
+    EXPECT_TRUE(input().FIsActiveRulerPoint);
+    // Leaving the handle redraws once more, to take the highlight away;
+    // moving on where no handle is redraws nothing.
+    const TPoint away{handle.x + 37, handle.y + 41};
+    int32_t repaints = screen_.repaints;
+    Hover(away);
+    EXPECT_FALSE(input().FIsActiveRulerPoint);
+    EXPECT_GT(screen_.repaints, repaints);
+    repaints = screen_.repaints;
+    Hover(TPoint{away.x + 1, away.y});
+    EXPECT_EQ(screen_.repaints, repaints);
+  }
+  // The circle's centre: the move cursor, elsewhere the arrow.
+  ASSERT_TRUE(window_->createCircleRuler());
+  ShowCircle();
+  const sFPos c = dynamic_cast<TCircleRulerData&>(Active()).FViewRulerData.ctrlCenter.pos;
+  const TPoint centre{int32_t(std::lround(c.x)), int32_t(std::lround(c.y))};
+  Hover(centre);
+  EXPECT_EQ(surface_.cursor.Kind, EDrawWindowCursor::Numbered);
+  EXPECT_EQ(surface_.cursor.Number, CR_MOVE);
+  Hover(TPoint{centre.x + 23, centre.y + 31});
+  EXPECT_EQ(surface_.cursor.Number, CR_ARROW);
+  // A drag of the centre moves the whole circle by the drag.
+  const sFPos before = dynamic_cast<TCircleRulerData&>(Active()).FRulerData.ctrlCenter.pos;
+  Hover(centre);
+  Drag(centre, TPoint{centre.x + 10, centre.y - 6});
+  const sFPos after = dynamic_cast<TCircleRulerData&>(Active()).FRulerData.ctrlCenter.pos;
+  EXPECT_FLOAT_EQ(after.x - before.x, 10);
+  EXPECT_FLOAT_EQ(after.y - before.y, -6);
 }
 
 TEST_F(RulerEditing, AHiddenRulerLeavesEveryHandlerIdleAndTheDoubleClickFallsBack) {
