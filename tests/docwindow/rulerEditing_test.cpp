@@ -406,6 +406,25 @@ TEST_F(RulerEditing, HoverHighlightsHandlesAndTheCircleCentreShowsTheMoveCursor)
   EXPECT_FLOAT_EQ(after.y - before.y, -6);
 }
 
+TEST_F(RulerEditing, ADoubleClickOnAnEyeLevelTurnHandleLevelsItWithoutARecord) {
+  ASSERT_TRUE(window_->createTwoPointPers());
+  auto& pers = dynamic_cast<TPerspectiveData&>(Active());
+  const Single level = pers.FEyeLevel.angle;
+  ASSERT_TRUE(paper().eventPersRot(paper().getActiveRulerIndex(), 0.3f, false));
+  ASSERT_NE(pers.FEyeLevel.angle, level);
+  setPersViewPos(window_->View().Geometry(), pers, false);
+  Hover(V(1, 1));
+  const sFPos h = pers.FViewEyeLevel.rotPoint1.pos;
+  const TPoint handle{int32_t(std::lround(h.x)), int32_t(std::lround(h.y))};
+  Hover(handle);
+  ASSERT_TRUE(input().FIsActiveRulerPoint);
+  const uint32_t events = Events();
+  DoubleClick(handle);
+  EXPECT_EQ(Events(), events);
+  EXPECT_FLOAT_EQ(pers.FEyeLevel.angle, level);
+  EXPECT_FALSE(window_->isRulerEditing());
+}
+
 TEST_F(RulerEditing, AHiddenRulerLeavesEveryHandlerIdleAndTheDoubleClickFallsBack) {
   ASSERT_TRUE(window_->createParallelRuler());
   ASSERT_TRUE(paper().eventParallelRulerEdit(paper().getActiveRulerIndex(), 0.5f, false));
