@@ -15,7 +15,7 @@ class IListDrawWindow : public ILayerListWindow {
   // when it applied changes.
   virtual bool DoMaskInfoWin() = 0;
   // The properties dialog of the active ruler; true when it applied changes.
-  // NOT BUILT YET: the ruler properties dialog; answers false, nothing shown.
+  // A window without ruler dialogs shows nothing and answers false.
   virtual bool doRulerOptionWin() { return false; }
 };
 

@@ -168,15 +168,15 @@ void TMainActionHandlers::ExecuteRuler(TMainAction AAction) {
   TDrawWindow* w = FHost.ActiveDrawWindow();
   if (w == nullptr || w->paper() == nullptr) return;
   switch (AAction) {
-    case A::actRlrParallel: (void)createParallelRuler(*w); return;
-    case A::actRlrRadiant: (void)createRadiantRuler(*w); return;
-    case A::actRlrCircle: (void)createCircleRuler(*w); return;
-    case A::actRlrOnePointPers: (void)createOnePointPers(*w); return;
-    case A::actRlrTwoPointPers: (void)createTwoPointPers(*w); return;
-    case A::actRlrThreePointPers: (void)createThreePointPers(*w); return;
-    case A::actRlrDup: (void)duplicateRuler(*w, true); return;
-    case A::actRlrDel: (void)removeRuler(*w, true); return;
-    case A::actRlrProperty: (void)doRulerOptionWin(*w); return;
+    case A::actRlrParallel: (void)w->createParallelRuler(); return;
+    case A::actRlrRadiant: (void)w->createRadiantRuler(); return;
+    case A::actRlrCircle: (void)w->createCircleRuler(); return;
+    case A::actRlrOnePointPers: (void)w->createOnePointPers(); return;
+    case A::actRlrTwoPointPers: (void)w->createTwoPointPers(); return;
+    case A::actRlrThreePointPers: (void)w->createThreePointPers(); return;
+    case A::actRlrDup: (void)w->duplicateRuler(true); return;
+    case A::actRlrDel: (void)w->removeRuler(true); return;
+    case A::actRlrProperty: (void)w->doRulerOptionWin(); return;
     default: return;
   }
 }

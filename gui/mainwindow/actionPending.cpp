@@ -8,15 +8,6 @@ bool textUndo(TDrawWindow& /*AWindow*/) { return false; }
 bool textRedo(TDrawWindow& /*AWindow*/) { return false; }
 bool textSelectAll(TDrawWindow& /*AWindow*/) { return false; }
 bool textSelectClear(TDrawWindow& /*AWindow*/) { return false; }
-bool createParallelRuler(TDrawWindow& /*AWindow*/) { return false; }
-bool createRadiantRuler(TDrawWindow& /*AWindow*/) { return false; }
-bool createCircleRuler(TDrawWindow& /*AWindow*/) { return false; }
-bool createOnePointPers(TDrawWindow& /*AWindow*/) { return false; }
-bool createTwoPointPers(TDrawWindow& /*AWindow*/) { return false; }
-bool createThreePointPers(TDrawWindow& /*AWindow*/) { return false; }
-bool duplicateRuler(TDrawWindow& /*AWindow*/, bool /*ARecord*/) { return false; }
-bool removeRuler(TDrawWindow& /*AWindow*/, bool /*ARecord*/) { return false; }
-bool doRulerOptionWin(TDrawWindow& /*AWindow*/) { return false; }
 
 namespace {
 

@@ -23,17 +23,6 @@ bool textUndo(TDrawWindow& AWindow);
 bool textRedo(TDrawWindow& AWindow);
 bool textSelectAll(TDrawWindow& AWindow);
 bool textSelectClear(TDrawWindow& AWindow);
-// NOT BUILT YET: the ruler commands and the ruler property dialog; false,
-// nothing recorded.
-bool createParallelRuler(TDrawWindow& AWindow);
-bool createRadiantRuler(TDrawWindow& AWindow);
-bool createCircleRuler(TDrawWindow& AWindow);
-bool createOnePointPers(TDrawWindow& AWindow);
-bool createTwoPointPers(TDrawWindow& AWindow);
-bool createThreePointPers(TDrawWindow& AWindow);
-bool duplicateRuler(TDrawWindow& AWindow, bool ARecord);
-bool removeRuler(TDrawWindow& AWindow, bool ARecord);
-bool doRulerOptionWin(TDrawWindow& AWindow);
 
 // ---- Filters
 // The filter command each filter action runs ("runFilterLevels", ...); empty

@@ -71,6 +71,7 @@ class TDrawWindowLists final : public IListDrawWindow {
   }
   bool doLayerInfoWin() override { return W.doLayerInfoWin(); }
   bool DoMaskInfoWin() override { return W.DoMaskInfoWin(); }
+  bool doRulerOptionWin() override { return W.doRulerOptionWin(); }
   void dragMoveObjectExecute() override { W.dragMoveObjectExecute(); }
   void UpdateControls() override {
     const TPoint p = FCursor ? FCursor() : TPoint{0, 0};

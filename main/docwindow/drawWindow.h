@@ -41,6 +41,7 @@ class IClipboard;
 class TPaper;
 class TMTC;
 class TRulerData;
+enum TRulerType : uint8_t;
 class CPaperEventPlayer;
 class TStroke;
 class TPaperPixelWriterDocument;
@@ -730,6 +731,42 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IM
 
  public:
   // ---- end of Paper and selection commands
+
+  // ---- Ruler commands (drawWindowRulerCmds.cpp)
+  //
+  // The main window's ruler commands and the ruler list's. Each finishes a
+  // pending object drag first and answers whether it recorded a change.
+  // A new ruler of the kind over the visible part of the view (the
+  // viewport's corners in paper pixels), after the active one, active and
+  // shown; the window then snaps to the ruler. False without a document.
+  bool createOnePointPers();
+  bool createTwoPointPers();
+  bool createThreePointPers();
+  bool createParallelRuler();
+  bool createRadiantRuler();
+  bool createCircleRuler();
+  // The active ruler duplicated (the copy active) or removed; false without
+  // a ruler list or when the document refused.
+  bool duplicateRuler(bool undo);
+  bool removeRuler(bool undo);
+  // The rename dialog on the active ruler's title; a different title is
+  // recorded.
+  bool doRulerNameWin();
+  // The property dialog of the active ruler, which edits its editing copy
+  // live; on OK a changed title and changed options are recorded. The view
+  // shows the stored ruler again afterwards in every case.
+  bool doRulerOptionWin();
+  // IInputWindow: what the ruler tool asks of the window.
+  [[nodiscard]] const TViewGeometry* rulerViewGeometry() const override { return &FView.Geometry(); }
+  void showRulerOptions(bool AEditing) override;
+
+ private:
+  bool createRulerOfKind(TRulerType AKind);
+  // The overlay from the ruler as it is, the view composed and repainted.
+  void redrawRulerOverlay();
+
+ public:
+  // ---- end of Ruler commands
 
   // ---- Clipboard and drop commands (drawWindowClipboard.cpp)
   //

@@ -61,8 +61,14 @@ constexpr SEventProcs kDraw{&W::drawLDown,     &W::drawLHold,     &W::figureLUp,
                             &W::figureKeyDown, &W::drawShow,      &W::drawExecute,
                             &W::defaultForceEnd};
 
-// NOT BUILT YET: the text and ruler tools; their modes get the empty record,
-// so a press there does nothing but open and close its button operation.
+constexpr SEventProcs kRuler{&W::rulerLDown,      &W::rulerLHold,   &W::rulerLUp,
+                             &W::rulerDblClk,     &W::pickerRDown,  &W::pickerRHold,
+                             &W::pickerRUp,       nullptr,          &W::rulerMouseMove,
+                             &W::rulerKeyDown,    &W::rulerShow,    nullptr,
+                             &W::defaultForceEnd};
+
+// NOT BUILT YET: the text tool; its mode gets the empty record, so a press
+// there does nothing but open and close its button operation.
 constexpr const SEventProcs* kProcs[SYSMODE_MAX_NUM] = {
     &kPaint,    // SYSMODE_PAINT
     &kZoom,     // SYSMODE_ZOOM
@@ -74,7 +80,7 @@ constexpr const SEventProcs* kProcs[SYSMODE_MAX_NUM] = {
     &kFill,     // SYSMODE_FILL
     &kSelect,   // SYSMODE_SELECT
     &kEmpty,    // SYSMODE_TEXT
-    &kEmpty,    // SYSMODE_RULER
+    &kRuler,    // SYSMODE_RULER
 };
 
 constexpr SMiddleButtonMode kMiddleButton[kMiddleButtonModeCount] = {

@@ -17,6 +17,7 @@
 
 class TPaper;
 class TStroke;
+class TViewGeometry;
 
 // Bit 30 of a key's data: the key was already down (auto-repeat).
 inline constexpr uint32_t kKeyDataRepeat = 1u << 30;
@@ -178,6 +179,12 @@ class IInputWindow {
   [[nodiscard]] virtual bool isRulerEditing() const { return false; }
   // The window's command: a new layer of mode ALayerMode above the active one.
   virtual bool createLayer(TLayerMode ALayerMode) = 0;
+  // ---- Ruler editing: the view's geometry the rulers' view copies are
+  // converted with (nullptr: the window has no view, and no ruler handle is
+  // reached), and the tool window's ruler options showing the active ruler's
+  // editing copy (AEditing) or its stored data.
+  [[nodiscard]] virtual const TViewGeometry* rulerViewGeometry() const { return nullptr; }
+  virtual void showRulerOptions(bool /*AEditing*/) {}
 
   // ---- Moving and dragging objects: what the drag mode asks of the window
   // (a window without them shows nothing and keeps no state).

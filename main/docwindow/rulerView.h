@@ -14,7 +14,8 @@ class TCircleRulerData;
 void setPersViewPos(const TViewGeometry& AGeom, TPerspectiveData& ARuler, bool AIsEditing);
 // The relative control points the ruler computed in view pixels (eye level,
 // the four guide points of each vanishing point, grid) converted back to
-// paper pixels into the ruler's editing copy.
+// paper pixels into the ruler's stored copy, where a drag's corrections read
+// them and from which the drag's editing copy is made.
 void setPersRelativePos(const TViewGeometry& AGeom, TPerspectiveData& ARuler);
 // The editing copy (AIsEditing) or the stored data copied into the view copy
 // with its five handles (centre, top, bottom, right, left) in view pixels.

@@ -467,6 +467,54 @@ class TWindowInput {
   };
   std::deque<SSingleDownInfo> FSingleDownList;
 
+  // =========================================================== Ruler editing
+  // (rulerInput.cpp) The ruler tool's procedures: the document's active
+  // ruler edited on the canvas by its kind, the editing copy shown while the
+  // button is held and the finished edit recorded through the document. A
+  // hidden (or missing) active ruler leaves every handler idle. The key
+  // handlers, the double clicks of the radial and circle rulers and the
+  // hovers of the parallel and radial rulers do nothing.
+  void rulerLDown(uint32_t AShift, TPoint v);
+  void rulerLHold(uint32_t AShift, TPoint v);
+  void rulerLUp(uint32_t AShift, TPoint v);
+  void rulerDblClk(uint32_t AShift, TPoint v);
+  void rulerMouseMove(uint32_t AShift, TPoint v);
+  void rulerKeyDown(uint16_t AKey, uint32_t AData);
+  // The parallel ruler's drag line, dotted, while it is dragged.
+  void rulerShow(IGlyphCanvas& ACanvas);
+  void persLDown(uint32_t AShift, TPoint v);
+  void persLHold(uint32_t AShift, TPoint v);
+  void persLUp(uint32_t AShift, TPoint v);
+  // Only the eye level's reset (the double click on a turn handle) acts; it
+  // is applied to the ruler directly, neither recorded nor undoable.
+  void persDblClk(uint32_t AShift, TPoint v);
+  void pers_cursorHover(uint32_t AShift, TPoint v);
+  void parallelLDown(uint32_t AShift, TPoint v);
+  void parallelLHold(uint32_t AShift, TPoint v);
+  void parallelLUp(uint32_t AShift, TPoint v);
+  // The angle recorded as 0.
+  void parallelDblClk(uint32_t AShift, TPoint v);
+  // While the constraint key is held, the end turned about the start to the
+  // nearest multiple of 15 degrees at the same distance (single precision).
+  void parallelCorrectPos(const sFPos& AStart, sFPos& AEnd) const;
+  void radiantLDown(uint32_t AShift, TPoint v);
+  void radiantLHold(uint32_t AShift, TPoint v);
+  // Records the centre at the release point, also where it was pressed.
+  void radiantLUp(uint32_t AShift, TPoint v);
+  void circleLDown(uint32_t AShift, TPoint v);
+  void circleLHold(uint32_t AShift, TPoint v);
+  void circleLUp(uint32_t AShift, TPoint v);
+  void circle_cursorHover(uint32_t AShift, TPoint v);
+
+  // The pointer was over a handle of the active ruler at the last hover.
+  bool FIsActiveRulerPoint = false;
+  // The perspective handle grabbed: vanishing point, edit command, the
+  // modifiers at the press.
+  int32_t FPersEditIdx = -1;
+  int32_t FPersEditCmd = 0;
+  uint32_t FPersEditShift = 0;
+  // =========================================================== end of Ruler editing
+
   // =========================================================== Moving and dragging objects
   // (drawWindowDrag.cpp) The procedures of the drag mode: layer, selection
   // and layer-with-selection moves, the gradation and the crop; the free

@@ -90,6 +90,9 @@ void TDrawWindowTransformLink::TransformFlipLR() { FWindow.TransformFlipLR(); }
 void TDrawWindowTransformLink::TransformFlipTB() { FWindow.TransformFlipTB(); }
 void TDrawWindowTransformLink::changeTransformParamStart() { FWindow.changeTransformParamStart(); }
 void TDrawWindowTransformLink::changeTransformParamEnd() { FWindow.changeTransformParamEnd(); }
+void TDrawWindowTransformLink::setIsRulerEditing(bool AEditing) {
+  FWindow.setIsRulerEditing(AEditing);
+}
 void TDrawWindowTransformLink::makeRulerImage() { FWindow.RebuildRulerImage(); }
 void TDrawWindowTransformLink::BltPaperView() { FWindow.BltPaperView(nullptr); }
 void TDrawWindowTransformLink::Repaint() { FWindow.Repaint(); }

@@ -63,9 +63,7 @@ class TDrawWindowTransformLink final : public IOptionTransformWindow {
   void TransformFlipTB() override;
   void changeTransformParamStart() override;
   void changeTransformParamEnd() override;
-  // NOT BUILT YET: the window's ruler editing state ([W17]); nothing is
-  // changed.
-  void setIsRulerEditing(bool /*AEditing*/) override {}
+  void setIsRulerEditing(bool AEditing) override;
   void makeRulerImage() override;
   void BltPaperView() override;
   void Repaint() override;

@@ -108,7 +108,7 @@ TEST(WindowInputTables, ViewModesHaveTheirHandlers) {
 }
 
 TEST(WindowInputTables, NotBuiltYetToolModesGetTheEmptyRecord) {
-  for (eSYSMODE m : {SYSMODE_TEXT, SYSMODE_RULER})
+  for (eSYSMODE m : {SYSMODE_TEXT})
     EXPECT_TRUE(IsEmptyEventProcs(EventProcsOf(m))) << int(m);
 }
 

@@ -23,6 +23,7 @@
 #include "main/raster/ttc.h"
 #include "main/layers/undoCmd.h"
 #include "main/paper/Paper.h"
+#include "main/rulers/rulerData.h"
 #include "main/shell/appProfile.h"
 #include "main/shell/shortCutManager.h"
 #include "support/qtApp.h"
@@ -583,7 +584,7 @@ TEST_F(Handlers, ACancelledDialogChangesNothing) {
                                  A::ActLyrOpt,   A::ActSelExp,    A::ActSelCol2,
                                  A::ActMaskOption, A::ActEditOpt, A::ActEditPresetFile,
                                  A::actAboutBox, A::ActSelColorRange, A::actRlrProperty,
-                                 A::actRlrParallel, A::ActFilePrint, A::ActFilePrintPreview,
+                                 A::ActFilePrint, A::ActFilePrintPreview,
                                  A::ActViewSnapGrid, A::ActViewSnapRuler};
   // The colour-range dialog opens and the scripted runner cancels it.
   testsupport::EnsureQtApp();
@@ -599,6 +600,26 @@ TEST_F(Handlers, ACancelledDialogChangesNothing) {
   }
   EXPECT_EQ(paper().getRulerCount(), rulers);
   EXPECT_TRUE(testsupport::ReplayPicture(paper()) == want);
+}
+
+// The ruler menu's commands act on the active document window: each
+// records one event and marks the document modified.
+TEST_F(Handlers, RulerActionsReachTheDocumentWindow) {
+  const int32_t rulers = paper().getRulerCount();
+  const uint32_t events = recorder().getEventCnt();
+  const struct {
+    TMainAction action;
+    int32_t rulers;
+  } steps[] = {{A::actRlrParallel, 1}, {A::actRlrCircle, 2}, {A::actRlrDup, 3}, {A::actRlrDel, 2}};
+  for (const auto& step : steps) {
+    (void)w().setModified(false);
+    Run(step.action);
+    EXPECT_EQ(paper().getRulerCount(), rulers + step.rulers) << ActionEntry(step.action).name;
+    EXPECT_TRUE(w().documentModified()) << ActionEntry(step.action).name;
+  }
+  EXPECT_EQ(recorder().getEventCnt(), events + 4);
+  ASSERT_NE(paper().getActiveRulerData(), nullptr);
+  EXPECT_EQ(paper().getActiveRulerData()->FRulerType, typeRulerCircle);
 }
 
 // Before the filter commands exist, a filter action changes and records
@@ -654,15 +675,6 @@ TEST_F(Handlers, DeclaredCommandsNotBuiltYetAnswerCancelled) {
   EXPECT_FALSE(textRedo(w()));
   EXPECT_FALSE(textSelectAll(w()));
   EXPECT_FALSE(textSelectClear(w()));
-  EXPECT_FALSE(createParallelRuler(w()));
-  EXPECT_FALSE(createRadiantRuler(w()));
-  EXPECT_FALSE(createCircleRuler(w()));
-  EXPECT_FALSE(createOnePointPers(w()));
-  EXPECT_FALSE(createTwoPointPers(w()));
-  EXPECT_FALSE(createThreePointPers(w()));
-  EXPECT_FALSE(duplicateRuler(w(), true));
-  EXPECT_FALSE(removeRuler(w(), true));
-  EXPECT_FALSE(doRulerOptionWin(w()));
   EXPECT_FALSE(runFilterCommand(A::actFilterBlur, *w().FilterWindow(), paper().FlowImage(), 0,
                                 false));
   EXPECT_FALSE(hasLastFilter());

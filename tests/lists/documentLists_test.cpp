@@ -327,7 +327,7 @@ TEST_F(MaskListTest, AModifierPressOnTheActiveMaskRecordsNothing) {
   EXPECT_FALSE(view->BindIntoActive(2, matAdd));
 }
 
-TEST(DocumentWindowNotBuiltYet, RulerDialogAnswersFalse) {
+TEST(DocumentWindow, BareWindowHasNoRulerDialog) {
   testsupport::EnsureQtApp();
   SMaskPaper f;
   testsupport::TBareListDrawWindow bare(f.paper);

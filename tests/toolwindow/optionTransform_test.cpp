@@ -800,17 +800,18 @@ TEST(OptionTransform, ApplyAndCancelThroughTheFrameEndTheRealTransform) {
 
 namespace optionTransform_test {
 
-TEST(OptionTransform, RulerEditingStateOfTheWindowNotBuiltYet) {
-  // The window keeps no ruler editing state yet: the link changes nothing,
-  // and the ruler commits still record and redraw.
+TEST(OptionTransform, RulerEditingStateReachesTheWindow) {
+  // The ruler frame's live edits switch the window's overlay to the editing
+  // copy and back.
   SRenderSettings settings;
   TDrawWindow window(settings);
   TDrawWindowTransformLink link(window);
   link.setIsRulerEditing(true);
+  EXPECT_TRUE(window.isRulerEditing());
   link.setIsRulerEditing(false);
+  EXPECT_FALSE(window.isRulerEditing());
   ASSERT_NE(link.Document(), nullptr);
   EXPECT_EQ(link.Document()->FreeTransformer(), nullptr);
-  EXPECT_EQ(link.Document()->getActiveRulerData(), nullptr);
 }
 
 }  // namespace optionTransform_test
