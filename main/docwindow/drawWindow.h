@@ -22,6 +22,7 @@
 #include "main/docwindow/paperCommandHost.h"
 #include "main/docwindow/paperView.h"
 #include "main/docwindow/renderSettings.h"
+#include "main/docwindow/textInput.h"
 #include "main/docwindow/uiCallQueue.h"
 #include "main/docwindow/undoSaveHost.h"
 #include "main/docwindow/windowPlayback.h"
@@ -448,8 +449,22 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IM
   void transformEnd(bool AApply) override;
   void transformModifierChanged() override;
   void transformKeyUp(uint16_t AKey, uint32_t AData) override;
-  [[nodiscard]] bool isTextEditing() const override { return false; }
-  void textKeyUp(uint16_t /*AKey*/, uint32_t /*AData*/) override {}
+  // ---- Text editing on the canvas (drawWindowText.cpp)
+  // A text layer's editor is open in this window.
+  [[nodiscard]] bool isTextEditing() const override;
+  void textKeyUp(uint16_t AKey, uint32_t AData) override;
+  // A key, character or composition message while a text layer is edited;
+  // true when the message was handled here.
+  bool textWndProc(STextMessage& AMsg);
+  // The toolkit's input-method context (not owned; nullptr: none).
+  void SetInputMethodContext(IInputMethodContext* AContext);
+  bool textUndo();
+  bool textRedo();
+  bool textSelectAll();
+  bool textSelectClear();
+  // The open text edit ended: kept (AIsComplete) or dropped.
+  void endTextEdit(bool AIsComplete);
+  // ---- end of Text editing on the canvas
   // ---- Moving and dragging objects (drawWindowDrag.cpp)
   // The pending layer or selection move recorded as one move (the input's).
   void dragMoveObjectExecute() override;
