@@ -67,8 +67,11 @@ constexpr SEventProcs kRuler{&W::rulerLDown,      &W::rulerLHold,   &W::rulerLUp
                              &W::rulerKeyDown,    &W::rulerShow,    nullptr,
                              &W::defaultForceEnd};
 
-// NOT BUILT YET: the text tool; its mode gets the empty record, so a press
-// there does nothing but open and close its button operation.
+constexpr SEventProcs kText{&W::textLDown,     &W::textLHold,   &W::textLUp,  &W::textDblClk,
+                            &W::pickerRDown,   &W::pickerRHold, &W::pickerRUp, nullptr,
+                            &W::textMouseMove, &W::textKeyDown, nullptr,       nullptr,
+                            &W::defaultForceEnd};
+
 constexpr const SEventProcs* kProcs[SYSMODE_MAX_NUM] = {
     &kPaint,    // SYSMODE_PAINT
     &kZoom,     // SYSMODE_ZOOM
@@ -79,7 +82,7 @@ constexpr const SEventProcs* kProcs[SYSMODE_MAX_NUM] = {
     &kDraw,     // SYSMODE_DRAW
     &kFill,     // SYSMODE_FILL
     &kSelect,   // SYSMODE_SELECT
-    &kEmpty,    // SYSMODE_TEXT
+    &kText,     // SYSMODE_TEXT
     &kRuler,    // SYSMODE_RULER
 };
 

@@ -107,11 +107,6 @@ TEST(WindowInputTables, ViewModesHaveTheirHandlers) {
   EXPECT_TRUE(IsEmptyEventProcs(EventProcsOf(SYSMODE_MAX_NUM)));
 }
 
-TEST(WindowInputTables, NotBuiltYetToolModesGetTheEmptyRecord) {
-  for (eSYSMODE m : {SYSMODE_TEXT})
-    EXPECT_TRUE(IsEmptyEventProcs(EventProcsOf(m))) << int(m);
-}
-
 TEST(WindowInputTables, MiddleButtonRowsSelectTheirPointerModes) {
   const TToolSubKind expected[kMiddleButtonModeCount] = {
       tskGrabberPosition, tskGrabberRotation, tskChangePenSize, tskLayerDragMove,
