@@ -3,13 +3,14 @@
 #include <array>
 #include <utility>
 
+#include "main/docwindow/drawWindow.h"
 
 bool PrintPaper(TDrawWindow& /*AWindow*/) { return false; }
 bool PrintPreview(TDrawWindow& /*AWindow*/) { return false; }
-bool textUndo(TDrawWindow& /*AWindow*/) { return false; }
-bool textRedo(TDrawWindow& /*AWindow*/) { return false; }
-bool textSelectAll(TDrawWindow& /*AWindow*/) { return false; }
-bool textSelectClear(TDrawWindow& /*AWindow*/) { return false; }
+bool textUndo(TDrawWindow& AWindow) { return AWindow.textUndo(); }
+bool textRedo(TDrawWindow& AWindow) { return AWindow.textRedo(); }
+bool textSelectAll(TDrawWindow& AWindow) { return AWindow.textSelectAll(); }
+bool textSelectClear(TDrawWindow& AWindow) { return AWindow.textSelectClear(); }
 bool changeSnap(TDrawWindow& /*AWindow*/) { return false; }
 bool setSnapGrid(TDrawWindow& /*AWindow*/) { return false; }
 bool setSnapRuler(TDrawWindow& /*AWindow*/) { return false; }

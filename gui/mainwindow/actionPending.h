@@ -22,7 +22,8 @@ class TFlowImage;
 // printed.
 bool PrintPaper(TDrawWindow& AWindow);
 bool PrintPreview(TDrawWindow& AWindow);
-// NOT BUILT YET: the text editor's undo, redo and selection; false.
+// The edited text's own undo, redo and selection, in the window's editor;
+// false when no text layer is edited.
 bool textUndo(TDrawWindow& AWindow);
 bool textRedo(TDrawWindow& AWindow);
 bool textSelectAll(TDrawWindow& AWindow);

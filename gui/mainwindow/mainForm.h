@@ -296,11 +296,11 @@ class TMainForm final : public QMainWindow,
   void ShowStatusRotation(const std::string& ARotation) override;
   void outputStatusHint(const std::string& AHint) override;
 
-  // IInputRoutingHost. NOT BUILT YET: the text editor over the canvas
-  // answers false. The shortcut keys go to the shortcut dispatch, the tool
-  // keys to the tool window (mainFormKeys.cpp; before it is made a key is
-  // not consumed).
-  [[nodiscard]] bool isTextEditing() const override { return false; }
+  // IInputRoutingHost. The text stage is the active document window's; the
+  // shortcut keys go to the shortcut dispatch, the tool keys to the tool
+  // window (mainFormKeys.cpp; before it is made a key is not consumed).
+  [[nodiscard]] bool isTextEditing() const override;
+  bool textWndProc(STextMessage& AMsg) override;
   void HookKey() override;
   void UnhookKey() override;
   bool ProcessKey(uint16_t AKey, uint32_t AShift) override;

@@ -619,13 +619,19 @@ TEST_F(Handlers, PrinterSetupRunsThePrintersSetupDialogOrWarnsWithoutOne) {
   EXPECT_EQ(printers_.setups, 3);
 }
 
-TEST_F(Handlers, DeclaredCommandsNotBuiltYetAnswerCancelled) {
-  EXPECT_FALSE(PrintPaper(w()));
-  EXPECT_FALSE(PrintPreview(w()));
+// The text commands are the window's editor's: with no text edited they
+// do nothing.
+TEST_F(Handlers, TextCommandsAnswerFalseWhileNoTextIsEdited) {
+  ASSERT_FALSE(w().isTextEditing());
   EXPECT_FALSE(textUndo(w()));
   EXPECT_FALSE(textRedo(w()));
   EXPECT_FALSE(textSelectAll(w()));
   EXPECT_FALSE(textSelectClear(w()));
+}
+
+TEST_F(Handlers, DeclaredCommandsNotBuiltYetAnswerCancelled) {
+  EXPECT_FALSE(PrintPaper(w()));
+  EXPECT_FALSE(PrintPreview(w()));
   EXPECT_FALSE(changeSnap(w()));
   EXPECT_FALSE(setSnapGrid(w()));
   EXPECT_FALSE(setSnapRuler(w()));
