@@ -310,6 +310,15 @@ TEST_F(MainForm, TheTextStageIsTheActiveDocumentWindows) {
   EXPECT_FALSE(form.isTextEditing());
   EXPECT_FALSE(form.textWndProc(key));
   EXPECT_FALSE(key.consumed || key.translate);
+  EXPECT_EQ(form.textSelectCount(), 0);
+}
+
+// The editor tells no undo or redo steps yet.
+TEST_F(MainForm, TextStepCountsNotBuiltYetAreZero) {
+  TMainForm form(SMainFormStart{});
+  ASSERT_NE(form.CreateMDIChild("w"), nullptr);
+  EXPECT_EQ(form.textUndoCount(), 0);
+  EXPECT_EQ(form.textRedoCount(), 0);
 }
 
 TEST_F(MainForm, DialogsNotBuiltYetAnswerAsIfNothingRan) {
