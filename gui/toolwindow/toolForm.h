@@ -167,6 +167,10 @@ class TToolForm final : public IDrawWindowTools, public IToolWindowServices {
   void SetStatusHint(const std::string& AText) override;
   // A transform is about to start: ruler editing ends.
   void EndRulerEdit() override;
+  // A text edit locks the option panels that would change the document and
+  // releases them at its end (toolFormText.cpp); the option view refreshed.
+  void initTextEdit(bool AEnabled) override;
+  void UpdateOptionView() override;
 
   // IToolWindowServices
   [[nodiscard]] TToolSubKind FToolSubMode() const override;

@@ -23,6 +23,7 @@
 #include "main/files/atomicSave.h"
 #include "main/files/fileFormat.h"
 #include "main/raster/utfText.h"
+#include "main/text/textEditor.h"
 #include "main/imaging/imkImage.h"
 
 namespace {

@@ -45,6 +45,9 @@ class CPaperEventPlayer;
 class TStroke;
 class TPaperPixelWriterDocument;
 class TFlowImage;
+class TFontList;
+class TFontTextEditor;
+class TFontWindow2;
 
 class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IMergeThreadWindow {
  public:
@@ -450,20 +453,112 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IM
   void transformModifierChanged() override;
   void transformKeyUp(uint16_t AKey, uint32_t AData) override;
   // ---- Text editing on the canvas (drawWindowText.cpp)
+  //
+  // A press of a text tool opens the document's editor (TPaper::
+  // createCustomTextEditor) on the text layer under it, on a new text layer
+  // or, for the selection text, on the selection, and the font window. The
+  // window routes the pointer, the keys and the input method's composition
+  // to the editor, draws the text into its layer without recording while it
+  // is edited, blinks the caret and ends the edit as one recorded text or
+  // cancels it.
+  //
   // A text layer's editor is open in this window.
   [[nodiscard]] bool isTextEditing() const override;
   void textKeyUp(uint16_t AKey, uint32_t AData) override;
   // A key, character or composition message while a text layer is edited;
-  // true when the message was handled here.
+  // true when the message was handled here (AMsg.consumed: the key goes
+  // nowhere else; AMsg.translate: the caller sends the key's text as Char
+  // messages instead of running its shortcut).
   bool textWndProc(STextMessage& AMsg);
+  // The composition messages; true when handled.
+  bool imeWndProc(STextMessage& AMsg);
   // The toolkit's input-method context (not owned; nullptr: none).
-  void SetInputMethodContext(IInputMethodContext* AContext);
+  void SetInputMethodContext(IInputMethodContext* AContext) { FImeContext = AContext; }
+  // The window's font (the composition's face) and the screen's vertical
+  // resolution its height is computed for.
+  void SetInputMethodFont(std::u16string AFace, int32_t ADpi);
+  // The composition font matches the edited text: the window font's face
+  // ("@" first for vertical writing), 16 points, turned by 270 degrees for
+  // vertical writing. initImmCompositionFont restores the saved font.
+  void changeImmCompositionFont(bool AVert);
+  void initImmCompositionFont();
+  // An open composition ended by force.
+  void closeImeWindow();
+  // The editor's undo and redo (the composition closed first) and its
+  // selection commands; false without an editor.
   bool textUndo();
   bool textRedo();
   bool textSelectAll();
   bool textSelectClear();
-  // The open text edit ended: kept (AIsComplete) or dropped.
+  // The open edit ended: recorded (AIsComplete) or dropped. An empty text
+  // deletes its layer; when the guards refuse that, the edit stays open.
   void endTextEdit(bool AIsComplete);
+  // The text tools' procedures (IInputWindow).
+  void textLDown(uint32_t AShift, TPoint v) override;
+  void textLHold(uint32_t AShift, TPoint v) override;
+  void textLUp(uint32_t AShift, TPoint v) override;
+  void textDblClk(uint32_t AShift, TPoint v) override;
+  void textMouseMove(uint32_t AShift, TPoint v) override;
+  void textKeyDown(uint16_t AKey, uint32_t AShift) override;
+  void textCaretStep() override;
+  // The topmost visible text layer whose text box holds the paper point
+  // (the active layer when it is one of the hits); members of a set count
+  // only while that set and its outermost enclosing set are shown. -1: none.
+  [[nodiscard]] int32_t findTextLayerAt(const sFPos& APaper) const;
+  // The paper point lies in the editor's display rectangle.
+  [[nodiscard]] bool isInTextDisplayRect(const sFPos& APaper) const;
+  // The list drawn into layer idx at pos over box (the box drawn written
+  // back) through the document's eventDrawText, recorded with undo;
+  // isEvenPlay is not used. On success the view and the layer list follow,
+  // and the changed area is merged unless the left button is down.
+  bool doFontDraw2(int32_t idx, TFontList* list, const TPoint& pos, sBox& box,
+                   bool makeTextLayer, bool undo, bool isEvenPlay);
+  // The old text path: the stroke's coverage as a selection (trgtMask) or
+  // blended into its layer.
+  bool doFontDraw(TStroke& strk, const sBox& box, bool trgtMask, bool undo);
+  // The active text layer moved without a record; its moved text recorded.
+  bool dragLHold_moveText(int32_t dx, int32_t dy);
+  bool drag_exeMoveText(int32_t idx, int32_t dx, int32_t dy, bool undo);
+  // The caret inverted on the screen (drawing it twice erases it).
+  void drawCaret();
+  // A new font window for the edit.
+  void showFontWindow();
+  [[nodiscard]] TFontWindow2* FontWindow() const { return FDlgFont.get(); }
+  [[nodiscard]] bool HasCaret() const { return bHasCaret; }
+  [[nodiscard]] uint16_t CaretInterval() const { return FCaretInterval; }
+
+ private:
+  [[nodiscard]] TFontTextEditor* TextEditor() const;
+  // The editor's text drawn again into the active layer, not recorded.
+  void redrawEditedText();
+  // The font window takes the editor's settings when it is showing.
+  void fontWindowFollowsEditor(bool ARequireText);
+  // The editor opened at paper point pos by a press without one.
+  bool openTextEditor(uint32_t AShift, const sFPos& APos);
+  // A key's release told to the editor with the modifiers held; the caret
+  // drawn and its blink restarted.
+  void textKeyRelease(uint16_t AKey, uint32_t AShift);
+  std::unique_ptr<TFontWindow2> FDlgFont;
+  IInputMethodContext* FImeContext = nullptr;
+  std::u16string FImeFontFace = u"MS UI Gothic";
+  int32_t FImeFontDpi = 96;
+  int32_t FOldLayerIdx = 0;
+  bool bHasCaret = false;
+  uint16_t FCaretInterval = 0;
+  // The press and the last handled move, paper points.
+  sFPos FTextFirstPos{0, 0};
+  sFPos FTextLastPos{0, 0};
+  // The text cursor (CR_TEXT) over the text, where a drag selects; another
+  // (CR_MOVE) where a drag moves the text.
+  int32_t FTextCursor = 0;
+
+ public:
+  // The cursor the text mode shows now.
+  [[nodiscard]] int32_t TextCursor() const { return FTextCursor; }
+
+ private:
+
+ public:
   // ---- end of Text editing on the canvas
   // ---- Moving and dragging objects (drawWindowDrag.cpp)
   // The pending layer or selection move recorded as one move (the input's).

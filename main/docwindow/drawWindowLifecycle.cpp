@@ -3,6 +3,7 @@
 // guards every command asks first.
 #include <cstdio>
 
+#include "main/docwindow/cursorNumbers.h"
 #include "main/docwindow/drawWindow.h"
 #include "main/docwindow/viewOverlays.h"
 #include "main/docwindow/windowPlacement.h"
@@ -425,9 +426,14 @@ SDrawWindowCursor TDrawWindow::ChooseCursor(bool AOverEditableText) const {
 }
 
 void TDrawWindow::UpdateControls(int32_t X, int32_t Y) {
-  // No text layer can be edited in the window yet, so no point lies over
-  // one.
-  const SDrawWindowCursor cursor = ChooseCursor(false);
+  // Over the edited text, or over a text layer a press would open.
+  bool overText = false;
+  if (CurrentSubKind() == tskFillText && FPaper != nullptr) {
+    const sFPos paper = viewToPaper(sFPos{Single(X), Single(Y)});
+    overText = isTextEditing() ? isInTextDisplayRect(paper) : findTextLayerAt(paper) >= 0;
+    FTextCursor = overText ? CR_TEXT : CR_MOVE;
+  }
+  const SDrawWindowCursor cursor = ChooseCursor(overText);
   if (cursor.Kind == EDrawWindowCursor::Tool && cursor.SubKind != tskChangePenSize &&
       FView.GhostVisible()) {
     FView.EraseBrushGhost();

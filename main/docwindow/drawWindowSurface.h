@@ -171,6 +171,13 @@ class IDrawWindowTools {
   // The navigator's picture of the document made anew.
   virtual void UpdateNavigatorPreview() {}
 
+  // ---- Text editing: the tool window's side
+  // The option panels that would change the document while a text edit
+  // runs enabled (AEnabled) or locked.
+  virtual void initTextEdit(bool /*AEnabled*/) {}
+  // The option view shows the current tool's options anew.
+  virtual void UpdateOptionView() {}
+
   // ---- Free transform: the tool window's side
   // The pointer mode set by the window (the transform's drag modes and back).
   virtual void SetToolSubMode(TToolSubKind /*ASubKind*/) {}

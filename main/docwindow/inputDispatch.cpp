@@ -61,8 +61,13 @@ constexpr SEventProcs kDraw{&W::drawLDown,     &W::drawLHold,     &W::figureLUp,
                             &W::figureKeyDown, &W::drawShow,      &W::drawExecute,
                             &W::defaultForceEnd};
 
-// NOT BUILT YET: the text and ruler tools; their modes get the empty record,
-// so a press there does nothing but open and close its button operation.
+constexpr SEventProcs kText{&W::textLDown,     &W::textLHold,   &W::textLUp,  &W::textDblClk,
+                            &W::pickerRDown,   &W::pickerRHold, &W::pickerRUp, nullptr,
+                            &W::textMouseMove, &W::textKeyDown, nullptr,       nullptr,
+                            &W::defaultForceEnd};
+
+// NOT BUILT YET: the ruler tools; their mode gets the empty record, so a
+// press there does nothing but open and close its button operation.
 constexpr const SEventProcs* kProcs[SYSMODE_MAX_NUM] = {
     &kPaint,    // SYSMODE_PAINT
     &kZoom,     // SYSMODE_ZOOM
@@ -73,7 +78,7 @@ constexpr const SEventProcs* kProcs[SYSMODE_MAX_NUM] = {
     &kDraw,     // SYSMODE_DRAW
     &kFill,     // SYSMODE_FILL
     &kSelect,   // SYSMODE_SELECT
-    &kEmpty,    // SYSMODE_TEXT
+    &kText,     // SYSMODE_TEXT
     &kEmpty,    // SYSMODE_RULER
 };
 

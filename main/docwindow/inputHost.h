@@ -213,6 +213,18 @@ class IInputWindow {
   virtual void transformHover(uint32_t /*AShift*/, TPoint /*APos*/) {}
   virtual void transformKeyDown(uint16_t /*AKey*/, uint32_t /*AData*/) {}
 
+  // ---- Text editing: the window's side of the text tools' procedures, view
+  // point v, the modifier bits (ss) held (a window without a text editor
+  // does nothing).
+  virtual void textLDown(uint32_t /*AShift*/, TPoint /*v*/) {}
+  virtual void textLHold(uint32_t /*AShift*/, TPoint /*v*/) {}
+  virtual void textLUp(uint32_t /*AShift*/, TPoint /*v*/) {}
+  virtual void textDblClk(uint32_t /*AShift*/, TPoint /*v*/) {}
+  virtual void textMouseMove(uint32_t /*AShift*/, TPoint /*v*/) {}
+  virtual void textKeyDown(uint16_t /*AKey*/, uint32_t /*AShift*/) {}
+  // One step of the caret's blink (the status timer's tick).
+  virtual void textCaretStep() {}
+
   // ---- The selection commands the keys reach (a window without them
   // changes nothing and answers false).
   // The active layer's selection filled with AColor.

@@ -215,6 +215,10 @@ class TPaperView {
   void SetRulerEditing(bool AEditing) { FIsRulerEditing = AEditing; }
   [[nodiscard]] bool IsRulerEditing() const { return FIsRulerEditing; }
 
+  // The screen buffer as last composed, for a mark drawn straight onto the
+  // window (the text caret); the next composition covers the mark.
+  [[nodiscard]] TTC& ScreenBuffer() { return FVRAMImage; }
+
   // ---- Figure outline
   // What draws the tool's figure outline on a canvas over the composed view
   // (true when something was drawn); none by default.

@@ -11,18 +11,6 @@
 #include "main/raster/tmtc.h"
 #include "main/transform/selectTransform.h"
 
-bool drawFontSelectRgn(const TPaperView& /*AView*/, TMTC& /*AVRAM*/, const sBox& /*ABox*/) {
-  return false;
-}
-
-bool drawImeClauseLine(const TPaperView& /*AView*/, TMTC& /*AVRAM*/, const sBox& /*ABox*/) {
-  return false;
-}
-
-bool drawTextBoundingBox(const TPaperView& /*AView*/, TMTC& /*AVRAM*/, const sBox& /*ABox*/) {
-  return false;
-}
-
 bool drawGrid(const TPaperView& /*AView*/, TMTC& /*AVRAM*/) {
   return false;
 }

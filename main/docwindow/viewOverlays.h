@@ -11,9 +11,11 @@
 class TMTC;
 class TPaperView;
 
-// NOT BUILT YET: the in-canvas text editor's selected characters, the input
-// method's clause underline and the text's bounding box; nothing is drawn,
-// the answer is false.
+// The text editor's marks (textMarks.cpp), each inverted (XOR) so that
+// drawing it twice erases it: the selected characters filled with 0xC8C8C8,
+// the input method's clause underlines (at least 2 pixels high) each in its
+// colour, the frame 8 paper pixels outside the text's display rectangle in
+// 0xC8C8C8. False, nothing drawn, without an editor or anything to mark.
 [[nodiscard]] bool drawFontSelectRgn(const TPaperView& AView, TMTC& AVRAM, const sBox& ABox);
 [[nodiscard]] bool drawImeClauseLine(const TPaperView& AView, TMTC& AVRAM, const sBox& ABox);
 [[nodiscard]] bool drawTextBoundingBox(const TPaperView& AView, TMTC& AVRAM, const sBox& ABox);

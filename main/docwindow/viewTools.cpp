@@ -456,4 +456,5 @@ void TWindowInput::Timer1Timer() {
     FWindow.AdvanceAnts();
     FWindow.Repaint();
   }
+  FWindow.textCaretStep();
 }

@@ -532,6 +532,21 @@ class TWindowInput {
  public:
   // =========================================================== end of Moving and dragging objects
 
+  // =========================================================== Text tools
+  // (windowTextInput.cpp) The procedures of the text mode; the editing
+  // itself is the window's (IInputWindow's text hooks).
+  // A pending object move recorded; nothing more unless the pointer mode is
+  // a text tool.
+  void textLDown(uint32_t AShift, TPoint v);
+  void textLHold(uint32_t AShift, TPoint v);
+  // The left button counts as up before the window takes the release.
+  void textLUp(uint32_t AShift, TPoint v);
+  void textDblClk(uint32_t AShift, TPoint v);
+  void textMouseMove(uint32_t AShift, TPoint v);
+  // The modifiers held go with the key.
+  void textKeyDown(uint16_t AKey, uint32_t AData);
+  // =========================================================== end of Text tools
+
  private:
   bool applyTemporaryMode(bool AAnyMode);
   // Whether the current pointer mode may act now (during playback only the

@@ -20,6 +20,7 @@
 #include "main/raster/vtc.h"
 #include "main/layers/selectMng.h"
 #include "main/system/bugCheck.h"
+#include "main/text/textEditor.h"
 #include "main/transform/selectMove.h"
 #include "main/transform/selectTransform.h"
 

@@ -492,7 +492,7 @@ class TPaper : public IPaperSizeSource {
     return FTransformRun.FreeTransformer();
   }
   [[nodiscard]] TSelectMove* SelectSplitter() const { return FTransformRun.SelectSplitter(); }
-  [[nodiscard]] TFontTextEditor* CtmTextEditor() const { return FCustomTextEditor; }
+  [[nodiscard]] TFontTextEditor* CtmTextEditor() const { return FCustomTextEditor.get(); }
   [[nodiscard]] bool hasCustomTextEditor() const { return FHasCustomTextEditor; }
 
   // ---- Undo and redo (PaperUndo.cpp)
@@ -669,9 +669,8 @@ class TPaper : public IPaperSizeSource {
   // (isTransformSelection).
   [[nodiscard]] bool isTransformImage() const { return FTransformRun.TransformsImage(); }
   [[nodiscard]] bool isTransformSelection() const { return FTransformRun.TransformsSelection(); }
-  // NOT BUILT YET: asking the in-canvas text editor whether its text is a
-  // selection text; useFlowImageWithTextSelect answers false, so a flow image
-  // composited over all layers never changes the view's alpha.
+  // An editor runs and its text is a selection text: the flow image is then
+  // composited over all layers with its own alpha.
   [[nodiscard]] bool useFlowImageWithTextSelect() const;
   // Layer AIndex follows a drag of the selected layers: some selected layer s
   // moves it along (CLayerMngr::canMoveTogether (s, AIndex)): it is s itself,
@@ -2103,10 +2102,22 @@ class TPaper : public IPaperSizeSource {
   // (paper coordinates) and five rendered text images. The recorded
   // operations write their packet and undo record after the change.
 
-  // NOT BUILT YET: the in-canvas text editor; no editor is made, so both
-  // answer false and the document is left as it was.
+  // The in-canvas editor, made by the text tool's factory
+  // (main/text/textEditor.h) and owned by the document until
+  // destroyCustomTextEditor: its text at ADstPos over ABox (AList: the text
+  // edited, nullptr for a new one), a selection text with ASelectText, its
+  // text layer made by this edit with AMakeTextLayer. While it runs the flow
+  // image shows the text (over all layers for a selection text). False,
+  // nothing changed, without a factory, when the factory makes none or when
+  // an editor runs already.
   bool createCustomTextEditor(IDocumentWindow* AWindow, const TPoint& ADstPos, const sBox& ABox,
-                              TFontList* AList, bool ASelectText, bool AEditor);
+                              TFontList* AList, bool ASelectText, bool AMakeTextLayer);
+  // The editor freed and the flow image released; nothing without one.
+  // AIsComplete is not used.
+  void destroyCustomTextEditor(bool AIsComplete);
+  // The active layer becomes the text layer of the editor's text: a copy of
+  // its characters, its position and render box, its text as the title.
+  // False without an editor or an active layer.
   bool copyToTextLayer();
   // The layer just below the active one exists and is a text layer.
   [[nodiscard]] bool isLowerTextLayer() const;
@@ -2326,8 +2337,8 @@ class TPaper : public IPaperSizeSource {
   std::vector<int32_t> FTemporaryOpacityList;
   TPaperChangeReadyState FOnChangeReadyState = nullptr;
   void* FOnChangeReadyStateContext = nullptr;
-  // NOT BUILT YET: the in-canvas text editor; always nullptr.
-  TFontTextEditor* FCustomTextEditor = nullptr;
+  // The in-canvas text editor while one runs.
+  std::unique_ptr<TFontTextEditor> FCustomTextEditor;
   bool FHasCustomTextEditor = false;
   // What the recorder reads for its state packets.
   TPaperStateSource FEventStateSource{*this};

@@ -42,6 +42,7 @@
 #include "main/raster/vtc.h"
 #include "main/system/bandPool.h"
 #include "main/system/bugCheck.h"
+#include "main/text/textEditor.h"
 #include "main/transform/selectMove.h"
 #include "main/transform/selectTransform.h"
 
@@ -736,7 +737,9 @@ void TPaper::MergeLayersOld(int32_t ALevel, const sBox* ABox) {
 }
 
 bool TPaper::useFlowImageWithTextSelect() const {
-  return false;
+  const TFontTextEditor* editor = FCustomTextEditor.get();
+  return FHasCustomTextEditor && editor != nullptr && editor->FTextList != nullptr &&
+         editor->FTextList->FMask;
 }
 
 void TPaper::SetFreeTransformer(std::unique_ptr<TSelectTransform> AEngine) {

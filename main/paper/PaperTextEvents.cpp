@@ -99,13 +99,69 @@ bool detail::paperText::TextImageFits(const TFontList& AList, const TPoint& APos
 // ---------------------------------------------------------------------------
 // The editor
 
-bool TPaper::createCustomTextEditor(IDocumentWindow*, const TPoint&, const sBox&, TFontList*, bool,
-                                    bool) {
-  return false;
+bool TPaper::createCustomTextEditor(IDocumentWindow* AWindow, const TPoint& ADstPos,
+                                    const sBox& ABox, TFontList* AList, bool ASelectText,
+                                    bool AMakeTextLayer) {
+  const TTextEditorFactory factory = TextEditorFactory();
+  if (factory == nullptr || FHasCustomTextEditor) return false;
+  std::unique_ptr<TFontTextEditor> editor;
+  try {
+    editor = factory(AWindow, ADstPos, ABox, AList, ASelectText, AMakeTextLayer);
+  } catch (const std::bad_alloc&) {
+    err_memHandler();
+    return false;
+  }
+  if (editor == nullptr) return false;
+  TPaperWriteLock change = lockForChange();
+  FCustomTextEditor = std::move(editor);
+  FHasCustomTextEditor = true;
+  strokes_.FUseFlowImage = true;
+  strokes_.FMergeFlowImageLast = ASelectText;
+  TFlowImage& flow = *FFlowImage;
+  if (ASelectText) {
+    flow.Image().fillAll(0x00FFFFFFu);
+    flow.updateMipmap();
+  } else {
+    flow.updateMipmap(SBoxToSRect(ABox));
+  }
+  return true;
+}
+
+void TPaper::destroyCustomTextEditor(bool /*AIsComplete*/) {
+  if (!FHasCustomTextEditor) return;
+  std::unique_ptr<TFontTextEditor> gone;
+  {
+    // A composite asks whether the editor's text is a selection text.
+    TPaperWriteLock change = lockForChange();
+    gone = std::move(FCustomTextEditor);
+    FHasCustomTextEditor = false;
+    strokes_.FUseFlowImage = false;
+    strokes_.FMergeFlowImageLast = false;
+  }
 }
 
 bool TPaper::copyToTextLayer() {
-  return false;
+  const TFontTextEditor* editor = FCustomTextEditor.get();
+  CLayerData* layer = getActiveLayerData();
+  if (editor == nullptr || layer == nullptr) return false;
+  try {
+    auto list = std::make_unique<TFontList>();
+    list->copyAll(editor->FTextList.get());
+    std::string title = list->getText();
+    TPaperWriteLock change = lockForChange();
+    if (layer->textList() != nullptr)
+      layer->textList()->copyAll(list.get());
+    else
+      (void)layer->setTextList(std::move(list));
+    layer->setTextDstPos(editor->FDstPos);
+    layer->setTextBox(editor->FRenderBox);
+    layer->SetLayerType(ltText);
+    layer->SetCaption(std::move(title));
+  } catch (const std::bad_alloc&) {
+    err_memHandler();
+    return false;
+  }
+  return true;
 }
 
 bool TPaper::isLowerTextLayer() const {

@@ -525,9 +525,6 @@ TEST(PaperViewOverlays, OverlaysNotBuiltYetDrawNothing) {
   TMTC image(4, 4);
   image.fillAll(0x11223344u);
   const sBox box{{{0, 0, 4, 4}}};
-  EXPECT_FALSE(drawFontSelectRgn(view, image, box));
-  EXPECT_FALSE(drawImeClauseLine(view, image, box));
-  EXPECT_FALSE(drawTextBoundingBox(view, image, box));
   EXPECT_FALSE(drawGrid(view, image));
   EXPECT_FALSE(makeRulerImage(view));
   EXPECT_FALSE(mixRulerImage(view, image, box));

@@ -108,8 +108,7 @@ TEST(WindowInputTables, ViewModesHaveTheirHandlers) {
 }
 
 TEST(WindowInputTables, NotBuiltYetToolModesGetTheEmptyRecord) {
-  for (eSYSMODE m : {SYSMODE_TEXT, SYSMODE_RULER})
-    EXPECT_TRUE(IsEmptyEventProcs(EventProcsOf(m))) << int(m);
+  EXPECT_TRUE(IsEmptyEventProcs(EventProcsOf(SYSMODE_RULER)));
 }
 
 TEST(WindowInputTables, MiddleButtonRowsSelectTheirPointerModes) {
