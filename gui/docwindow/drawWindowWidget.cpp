@@ -154,6 +154,9 @@ TDrawWindowWidget::TDrawWindowWidget(SRenderSettings& ASettings, IDrawWindowTool
   FWindow->SetViewHost(*this);
   FWindow->SetUIThread(FUICalls);
   FWindow->SetInputMethodContext(&FImContext);
+  // The composition takes the window's face, 16 points at the screen's
+  // resolution.
+  FWindow->SetInputMethodFont(font().family().toStdU16String(), logicalDpiY());
   resize(345, 352);
 }
 

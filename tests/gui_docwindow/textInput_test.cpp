@@ -245,8 +245,10 @@ TEST_F(TextInput, WithoutAnEditorFactoryATextPressOpensNothing) {
 
 TEST_F(TextInput, TypedKeysReachTheEditorAndEscCancelsTheEdit) {
   const ScopedTextFactories fakes(true);
+  const int32_t layers = widget_->Window().paper()->getLayerCount();
   PressText(30, 30);
   ASSERT_TRUE(widget_->Window().isTextEditing());
+  EXPECT_EQ(widget_->Window().paper()->getLayerCount(), layers + 1);
   EXPECT_TRUE(ImEnabled());
   EXPECT_TRUE(widget_->testAttribute(Qt::WA_InputMethodEnabled));
 
@@ -284,10 +286,10 @@ TEST_F(TextInput, TypedKeysReachTheEditorAndEscCancelsTheEdit) {
               0)
         << k.vk;
   }
-  gCalls.clear();
+  // Esc drops the new text with its layer.
   Type(*widget_, Qt::Key_Escape, "\x1b");
-  EXPECT_TRUE(Has("cancel"));
   EXPECT_FALSE(widget_->Window().isTextEditing());
+  EXPECT_EQ(widget_->Window().paper()->getLayerCount(), layers);
   EXPECT_FALSE(ImEnabled());
   EXPECT_FALSE(widget_->testAttribute(Qt::WA_InputMethodEnabled));
   // Once the edit has ended a key types nothing.
@@ -380,6 +382,32 @@ TEST_F(TextInput, EndingTheEditClosesAnOpenComposition) {
   gCalls.clear();
   Send(Commit("か"));
   EXPECT_TRUE(gCalls.empty());
+}
+
+// The clipboard commands act on the edited text: the selection copied as
+// text, cut, and the clipboard's text pasted into the editor.
+TEST_F(TextInput, ClipboardCommandsUseTheEditorsSelection) {
+  const ScopedTextFactories fakes(true);
+  TMemoryClipboard board;
+  widget_->Window().SetClipboard(board);
+  PressText(30, 30);
+  ASSERT_TRUE(widget_->Window().isTextEditing());
+  EXPECT_TRUE(widget_->Window().copyToClipboard());
+  EXPECT_EQ(GetClipboardText(board), "αβ");
+  gCalls.clear();
+  EXPECT_TRUE(widget_->Window().doCutText());
+  EXPECT_TRUE(Has("cutText"));
+  TClipSet text;
+  ASSERT_TRUE(AddClipboardText(text, "γδ"));
+  ASSERT_TRUE(board.Put(std::move(text)));
+  EXPECT_TRUE(widget_->Window().doPasteText());
+  EXPECT_TRUE(Has("pasteText γδ"));
+  // An empty clipboard pastes nothing.
+  (void)board.Put(TClipSet{});
+  gCalls.clear();
+  EXPECT_FALSE(widget_->Window().doPasteText());
+  EXPECT_FALSE(Has("pasteText "));
+  widget_->Window().endTextEdit(false);
 }
 
 // ---- The input method's events as messages
