@@ -25,6 +25,7 @@
 #include "main/docwindow/clipboard.h"
 #include "main/paper/Paper.h"
 #include "main/raster/utfText.h"
+#include "main/raster/vclUtil.h"
 #include "main/system/virtualKeys.h"
 #include "main/text/textEditor.h"
 #include "support/qtApp.h"
@@ -296,6 +297,36 @@ TEST_F(TextInput, TypedKeysReachTheEditorAndEscCancelsTheEdit) {
   gCalls.clear();
   Type(*widget_, Qt::Key_A, "a");
   EXPECT_FALSE(Has("char a"));
+}
+
+// The window's text stage as the main window's routing asks it: a letter
+// bound to a shortcut (a tool's key) is to be typed, Ctrl+C is left to its
+// shortcut, and the typed text arrives as characters of any code.
+TEST_F(TextInput, TheTextStageTypesABoundLetterAndLeavesCtrlCToItsShortcut) {
+  const ScopedTextFactories fakes(true);
+  host_.MainWindow().boundKey = uint16_t('B');
+  host_.MainWindow().command = 1;
+  PressText(30, 30);
+  ASSERT_TRUE(widget_->Window().isTextEditing());
+  gCalls.clear();
+  STextMessage bound;
+  bound.key = 'B';
+  EXPECT_TRUE(widget_->Window().textWndProc(bound));
+  EXPECT_TRUE(bound.translate);
+  for (const char16_t typed : {u'b', u'β'}) {
+    STextMessage c;
+    c.kind = ETextMessage::Char;
+    c.ch = typed;
+    EXPECT_TRUE(widget_->Window().textWndProc(c));
+  }
+  EXPECT_TRUE(Has("char b"));
+  EXPECT_TRUE(Has("char β"));
+  STextMessage copy;
+  copy.key = 'C';
+  copy.shift = ssCtrl;
+  EXPECT_FALSE(widget_->Window().textWndProc(copy));
+  EXPECT_FALSE(copy.translate || copy.consumed);
+  widget_->Window().endTextEdit(false);
 }
 
 TEST_F(TextInput, PreeditAndCommitReachTheEditorAndTheCandidateFollowsTheCaret) {
