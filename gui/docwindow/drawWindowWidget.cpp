@@ -153,6 +153,10 @@ TDrawWindowWidget::TDrawWindowWidget(SRenderSettings& ASettings, IDrawWindowTool
   FWindow->SetSurface(*this);
   FWindow->SetViewHost(*this);
   FWindow->SetUIThread(FUICalls);
+  FWindow->SetInputMethodContext(&FImContext);
+  // The composition takes the window's face, 16 points at the screen's
+  // resolution.
+  FWindow->SetInputMethodFont(font().family().toStdU16String(), logicalDpiY());
   resize(345, 352);
 }
 
@@ -425,6 +429,7 @@ uint32_t TDrawWindowWidget::heldModifiers() const {
 // Events
 
 void TDrawWindowWidget::paintEvent(QPaintEvent* /*AEvent*/) {
+  SyncInputMethod();
   QPainter painter(this);
   painter.fillRect(rect(), QColor(0xCC, 0xCC, 0xCC));
   FPainter = &painter;
@@ -520,6 +525,7 @@ void TDrawWindowWidget::mousePressEvent(QMouseEvent* AEvent) {
     FWindow->WMLButtonDown(int32_t(AEvent->position().x()), int32_t(AEvent->position().y()));
   }
   DeliverMouse(*AEvent, kPress);
+  SyncInputMethod();
 }
 
 void TDrawWindowWidget::mouseMoveEvent(QMouseEvent* AEvent) {
@@ -548,10 +554,12 @@ void TDrawWindowWidget::mouseReleaseEvent(QMouseEvent* AEvent) {
     FWindow->WMLButtonUp(int32_t(AEvent->position().x()), int32_t(AEvent->position().y()));
   }
   DeliverMouse(*AEvent, kRelease);
+  SyncInputMethod();
 }
 
 void TDrawWindowWidget::mouseDoubleClickEvent(QMouseEvent* AEvent) {
   DeliverMouse(*AEvent, kDoubleClick);
+  SyncInputMethod();
 }
 
 void TDrawWindowWidget::wheelEvent(QWheelEvent* AEvent) {
@@ -563,7 +571,10 @@ void TDrawWindowWidget::wheelEvent(QWheelEvent* AEvent) {
 }
 
 void TDrawWindowWidget::DeliverKey(QKeyEvent& AEvent, bool APress) {
-  if (AEvent.key() == Qt::Key_Space && !AEvent.isAutoRepeat()) FSpaceHeld = APress;
+  // A space typed into an edited text holds nothing: its release may never
+  // come here.
+  if (AEvent.key() == Qt::Key_Space && !AEvent.isAutoRepeat())
+    FSpaceHeld = APress && !FWindow->isTextEditing();
   // The toolkit does not tell the lock's state; each press turns it over.
   if (AEvent.key() == Qt::Key_CapsLock && APress && !AEvent.isAutoRepeat())
     FCapsLockOn = !FCapsLockOn;
@@ -589,9 +600,16 @@ void TDrawWindowWidget::DeliverKey(QKeyEvent& AEvent, bool APress) {
   AEvent.accept();
 }
 
-void TDrawWindowWidget::keyPressEvent(QKeyEvent* AEvent) { DeliverKey(*AEvent, true); }
+void TDrawWindowWidget::keyPressEvent(QKeyEvent* AEvent) {
+  DeliverKey(*AEvent, true);
+  SendKeyText(*AEvent);
+  SyncInputMethod();
+}
 
-void TDrawWindowWidget::keyReleaseEvent(QKeyEvent* AEvent) { DeliverKey(*AEvent, false); }
+void TDrawWindowWidget::keyReleaseEvent(QKeyEvent* AEvent) {
+  DeliverKey(*AEvent, false);
+  SyncInputMethod();
+}
 
 void TDrawWindowWidget::tabletEvent(QTabletEvent* AEvent) {
   if (FTabletAdapter != nullptr) (void)FTabletAdapter->tabletEvent(*AEvent);

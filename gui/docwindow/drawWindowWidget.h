@@ -10,9 +10,12 @@
 #include <memory>
 
 #include "gui/docwindow/qtClipboard.h"
+#include "gui/docwindow/qtInputMethod.h"
 #include "gui/lists/listDrag.h"
 #include "main/docwindow/drawWindow.h"
 
+class QInputMethodEvent;
+class QKeyEvent;
 class QMdiArea;
 class QMdiSubWindow;
 class QPainter;
@@ -111,6 +114,13 @@ class TDrawWindowWidget final : public QWidget,
   // selected mask or ruler.
   [[nodiscard]] static TDrawWindow::SDragItem DragItemOf(QObject* ASource);
 
+  // ---- Text input while a text layer is edited (drawWindowWidgetText.cpp)
+  // ImEnabled while a text layer is edited; ImCursorRectangle where the
+  // window put the candidate list (view pixels); ImFont the composition
+  // font the window chose.
+  [[nodiscard]] QVariant inputMethodQuery(Qt::InputMethodQuery AQuery) const override;
+  [[nodiscard]] const TQtInputMethodContext& InputMethodContext() const { return FImContext; }
+
  protected:
   void paintEvent(QPaintEvent* AEvent) override;
   void resizeEvent(QResizeEvent* AEvent) override;
@@ -126,6 +136,8 @@ class TDrawWindowWidget final : public QWidget,
   // The free transform's pop-up while a transform runs.
   void contextMenuEvent(QContextMenuEvent* AEvent) override;
   void tabletEvent(QTabletEvent* AEvent) override;
+  // The preedit and the commit go to the window's text stage.
+  void inputMethodEvent(QInputMethodEvent* AEvent) override;
   // The sub-window's frame: a press on it starts a move or resize, the
   // release ends it. A move or resize from the keyboard is followed too.
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
@@ -142,11 +154,21 @@ class TDrawWindowWidget final : public QWidget,
   // meanwhile (the check runs when the event has been handled).
   void CheckKeyboardSizeMove();
   void CheckKeyboardSizeMoveLater();
+  // The messages handed to the window's text stage in order.
+  void SendTextMessages(std::vector<STextMessage> AMessages);
+  // The key's text typed into the edited text, as the key's characters.
+  void SendKeyText(QKeyEvent& AEvent);
+  // The input method follows the edit: on while a text layer is edited, off
+  // otherwise (looked at after each input the window handles and when it
+  // paints, since every start and end of an edit repaints).
+  void SyncInputMethod();
 
   IDrawWindowTools& FTools;
   TQtUICalls FUICalls{*this};
   // The system clipboard the window's commands use.
   TQtClipboard FClipboard;
+  // The composition context the window's text stage uses; outlives FWindow.
+  TQtInputMethodContext FImContext;
   std::unique_ptr<TDrawWindow> FWindow;
   TTabletAdapter* FTabletAdapter = nullptr;
   QTimer* FAutoScrollTimer;

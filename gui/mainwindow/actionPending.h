@@ -18,7 +18,8 @@ class TFlowImage;
 // ---- Dialogs of the shell
 
 // ---- Commands of the document window
-// NOT BUILT YET: the text editor's undo, redo and selection; false.
+// The edited text's own undo, redo and selection, in the window's editor;
+// false when no text layer is edited.
 bool textUndo(TDrawWindow& AWindow);
 bool textRedo(TDrawWindow& AWindow);
 bool textSelectAll(TDrawWindow& AWindow);

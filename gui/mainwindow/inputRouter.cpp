@@ -12,7 +12,7 @@ bool TInputRouter::AppTabletMessage(const TTabletMessage& AMsg) {
 }
 
 bool TInputRouter::routeInputMessage(const SRoutedMessage& AMsg) {
-  if (FHost.isTextEditing() && FHost.textWndProc(AMsg)) return true;
+  if (FHost.isTextEditing() && routeTextMessage(AMsg)) return true;
   switch (AMsg.Kind) {
     case TRoutedKind::KeyDown:
       return handleKeyDown(AMsg);
@@ -27,6 +27,33 @@ bool TInputRouter::routeInputMessage(const SRoutedMessage& AMsg) {
       break;
   }
   return false;
+}
+
+bool TInputRouter::routeTextMessage(const SRoutedMessage& AMsg) {
+  STextMessage msg;
+  switch (AMsg.Kind) {
+    case TRoutedKind::KeyDown:
+    case TRoutedKind::SysKeyDown:
+      msg.kind = ETextMessage::KeyDown;
+      break;
+    case TRoutedKind::KeyUp:
+    case TRoutedKind::SysKeyUp:
+      msg.kind = ETextMessage::KeyUp;
+      break;
+    default:
+      return false;
+  }
+  msg.key = AMsg.Key;
+  msg.shift = AMsg.Shift & (ssShift | ssCtrl | ssAlt);
+  const bool handled = FHost.textWndProc(msg);
+  if (msg.kind != ETextMessage::KeyDown || !msg.translate) return handled;
+  for (const char16_t unit : AMsg.Text) {
+    STextMessage typed;
+    typed.kind = ETextMessage::Char;
+    typed.ch = unit;
+    (void)FHost.textWndProc(typed);
+  }
+  return true;
 }
 
 bool TInputRouter::handleKeyDown(const SRoutedMessage& AMsg) {

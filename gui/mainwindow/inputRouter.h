@@ -1,6 +1,7 @@
 // The main window's application hook: every key and wheel message the user
 // makes, and every message of the tablet context, passes here before it
-// reaches a window. Keys go to the text editor of a text layer, then to the
+// reaches a window. Keys go to the text stage of an edited text layer (which
+// may type a key's text instead of letting its shortcut run), then to the
 // main window's shortcuts, then to the active document window's
 // accelerators, then to the tool window's tool keys; a wheel turn goes to
 // the control under the pointer unless the focus sits in an edit or a page
@@ -13,8 +14,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "main/docwindow/tabletInput.h"
+#include "main/docwindow/textInput.h"
 
 class QWidget;
 
@@ -49,6 +52,9 @@ struct SRoutedMessage {
   // The Shift, Alt and Ctrl keys and the mouse buttons held (the ss bits of
   // main/raster/vclUtil.h), the key of the message itself counted.
   uint32_t Shift = 0;
+  // Key down: the text the key types with the modifiers held (UTF-16, any
+  // code); empty for a key that types nothing and for other messages.
+  std::u16string Text;
   // The window the message is for is a document target (isDocumentTarget).
   bool TargetIsDocument = false;
   // The active top-level window is one of the tool window's windows.
@@ -62,12 +68,13 @@ struct SRoutedMessage {
 class IInputRoutingHost : public ITabletPaintHost {
  public:
   // ---- The text editor of a text layer
-  // NOT BUILT YET: the text layer's font window ([W17]); false, so no
-  // message goes to a text editor.
+  // The active document window edits a text layer; a host without document
+  // windows answers false.
   [[nodiscard]] virtual bool isTextEditing() const { return false; }
-  // The active window's text window procedure; true when it took the
-  // message. NOT BUILT YET: as isTextEditing; false.
-  virtual bool textWndProc(const SRoutedMessage& /*AMsg*/) { return false; }
+  // The active window's text stage (TDrawWindow::textWndProc); true when it
+  // took the message, which then goes no further. A key down may come back
+  // with translate set: its text is to be typed. False without a window.
+  virtual bool textWndProc(STextMessage& /*AMsg*/) { return false; }
 
   // ---- The main window's shortcuts
   // Runs the enabled action bound to the key with the current Shift, Ctrl
@@ -131,6 +138,12 @@ class TInputRouter {
 
   // The text-editor and key stage.
   bool routeInputMessage(const SRoutedMessage& AMsg);
+  // A key down or up while a text layer is edited, offered to the text
+  // stage: true when it took the key. A key the stage translates is typed
+  // (its text as characters, one message a UTF-16 unit) and taken, so that
+  // its shortcut does not run; keys with Ctrl or Alt are left to the
+  // shortcuts.
+  bool routeTextMessage(const SRoutedMessage& AMsg);
   bool handleKeyDown(const SRoutedMessage& AMsg);
   bool handleSysKeyDown(const SRoutedMessage& AMsg);
   // Key-up and system key-up alike.

@@ -148,6 +148,7 @@ bool KeyMessageFromQt(const QKeyEvent& AEvent, SRoutedMessage& AMsg) {
   AMsg.Key = vk;
   AMsg.Data = press && AEvent.isAutoRepeat() ? kKeyDataRepeat : 0;
   AMsg.Shift = shift;
+  if (press) AMsg.Text = AEvent.text().toStdU16String();
   return true;
 }
 

@@ -1119,6 +1119,16 @@ void TMainForm::dropEvent(QDropEvent* AEvent) {
 // ---------------------------------------------------------------------------
 // The input routing's questions about the active document window
 
+bool TMainForm::isTextEditing() const {
+  TDrawWindowWidget* w = AC();
+  return w != nullptr && w->Window().isTextEditing();
+}
+
+bool TMainForm::textWndProc(STextMessage& AMsg) {
+  TDrawWindowWidget* w = AC();
+  return w != nullptr && w->Window().textWndProc(AMsg);
+}
+
 bool TMainForm::hasCustomTextEditor() const {
   TDrawWindowWidget* w = AC();
   return w != nullptr && w->Window().paper() != nullptr &&

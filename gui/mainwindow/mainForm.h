@@ -296,11 +296,11 @@ class TMainForm final : public QMainWindow,
   void ShowStatusRotation(const std::string& ARotation) override;
   void outputStatusHint(const std::string& AHint) override;
 
-  // IInputRoutingHost. NOT BUILT YET: the text editor over the canvas
-  // answers false. The shortcut keys go to the shortcut dispatch, the tool
-  // keys to the tool window (mainFormKeys.cpp; before it is made a key is
-  // not consumed).
-  [[nodiscard]] bool isTextEditing() const override { return false; }
+  // IInputRoutingHost. The text stage is the active document window's; the
+  // shortcut keys go to the shortcut dispatch, the tool keys to the tool
+  // window (mainFormKeys.cpp; before it is made a key is not consumed).
+  [[nodiscard]] bool isTextEditing() const override;
+  bool textWndProc(STextMessage& AMsg) override;
   void HookKey() override;
   void UnhookKey() override;
   bool ProcessKey(uint16_t AKey, uint32_t AShift) override;
@@ -407,10 +407,12 @@ class TMainForm final : public QMainWindow,
   [[nodiscard]] bool isModalFormShowing() override { return FModalShow; }
   [[nodiscard]] bool canAcceptFileCmd() override;
   [[nodiscard]] bool isEditTextLayer() override;
-  // The text editor is not built ([W17]): no steps, nothing selected.
+  // NOT BUILT YET: the editor's undo and redo steps ([T2]); 0, so Undo and
+  // Redo stay off while a text layer is edited.
   [[nodiscard]] int32_t textUndoCount() override { return 0; }
   [[nodiscard]] int32_t textRedoCount() override { return 0; }
-  [[nodiscard]] int32_t textSelectCount() override { return 0; }
+  // The characters selected in the edited text (0 without an edit).
+  [[nodiscard]] int32_t textSelectCount() override;
   [[nodiscard]] bool clipboardHasImage() override;
   [[nodiscard]] bool clipboardHasText() override;
   [[nodiscard]] bool hasPrinter() override;

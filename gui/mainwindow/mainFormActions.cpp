@@ -25,6 +25,7 @@
 #include "main/shell/appProfile.h"
 #include "main/shell/shortCutManager.h"
 #include "main/system/system.h"
+#include "main/text/textEditor.h"
 #include "main/system/virtualKeys.h"
 
 namespace {
@@ -48,6 +49,13 @@ bool TMainForm::canAcceptFileCmd() { return FDispatch->canAcceptFileCmd(); }
 bool TMainForm::isEditTextLayer() {
   TDrawWindow* w = ActiveDrawWindow();
   return w != nullptr && w->isTextEditing();
+}
+
+int32_t TMainForm::textSelectCount() {
+  TDrawWindow* w = ActiveDrawWindow();
+  if (w == nullptr || !w->isTextEditing() || w->paper() == nullptr) return 0;
+  const TFontTextEditor* editor = w->paper()->CtmTextEditor();
+  return editor != nullptr ? int32_t(editor->getSelectRect().size()) : 0;
 }
 
 bool TMainForm::clipboardHasImage() { return ClipboardHasDibV5(*FClipboard); }

@@ -70,9 +70,7 @@ class TToolForm::TModeWindow final : public IToolModeWindow {
     const TPaper* paper = W().paper();
     return paper != nullptr && paper->hasCustomTextEditor();
   }
-  // NOT BUILT YET: the in-canvas text editor; nothing is committed or
-  // dropped, the edit stays open.
-  void endTextEdit(bool /*ACommit*/) override {}
+  void endTextEdit(bool ACommit) override { W().endTextEdit(ACommit); }
   void dragMoveObjectExecute() override { W().dragMoveObjectExecute(); }
   void updateEventProcs(bool AForceEnd) override { W().Input().updateEventProcs(AForceEnd); }
   void UpdateControls() override {

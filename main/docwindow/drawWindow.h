@@ -905,8 +905,12 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IM
   // IDocumentWindow: the document's recorded cut copies through this.
   [[nodiscard]] bool copyLayerToClipboardWithMask(int32_t ALayerIndex,
                                                   int32_t AMaskIndex) override;
-  // NOT BUILT YET: the in-canvas text editor; no text layer is ever edited,
-  // so the text variants copy, cut and paste nothing and answer false.
+  // The text variants while a text layer is edited (drawWindowTextClipboard.cpp);
+  // without an edit they do nothing and answer false. The copy puts the
+  // editor's selected text (an empty selection answers true and leaves the
+  // clipboard as it was); the cut copies the selection and cuts it; the
+  // paste gives the clipboard's text to the editor (false without text).
+  // Cut and paste close an open composition first and draw the text again.
   bool copyTextToClipboard();
   bool doCutText();
   bool doPasteText();

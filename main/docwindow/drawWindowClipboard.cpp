@@ -180,12 +180,6 @@ bool TDrawWindow::copyLayerToClipboardWithMask(int32_t ALayerIndex, int32_t AMas
   return copyLayerToClipboardWithMask(ALayerIndex, AMaskIndex, nullptr);
 }
 
-bool TDrawWindow::copyTextToClipboard() { return false; }
-
-bool TDrawWindow::doCutText() { return false; }
-
-bool TDrawWindow::doPasteText() { return false; }
-
 // ---- Cut, pastes and crop
 
 bool TDrawWindow::doCutLayer() {

@@ -345,8 +345,9 @@ TEST(DrawWindowClipboard, CropToTheSelection) {
   EXPECT_TRUE(w.paper().Modified());
 }
 
-// The text variants wait for the in-canvas text editor.
-TEST(DrawWindowClipboard, TextVariantsNotBuiltYetAnswerFalse) {
+// The text variants act on an edited text only: with none, nothing is
+// copied, cut or pasted and the clipboard keeps its text.
+TEST(DrawWindowClipboard, TextVariantsWithoutATextEditAnswerFalse) {
   SClipWindow w;
   ASSERT_TRUE(w.ok);
   TClipSet text;

@@ -79,6 +79,7 @@ class CHost {
   [[nodiscard]] QMdiArea& Area() { return area_; }
   [[nodiscard]] testsupport::CToolWindow& ToolWindow() { return toolWindow_; }
   [[nodiscard]] CWindowTools& Tools() { return tools_; }
+  [[nodiscard]] testsupport::CMainWindow& MainWindow() { return mainWindow_; }
 
   // A window with a new white paper of AWidth x AHeight; nullptr when it
   // cannot be made.

@@ -670,11 +670,17 @@ TEST_F(Handlers, PrintCommandAsksThePrintersDialogForTheActiveWindow) {
   EXPECT_EQ(recorder().getEventCnt(), events);
 }
 
-TEST_F(Handlers, DeclaredCommandsNotBuiltYetAnswerCancelled) {
+// The text commands are the window's editor's: with no text edited they
+// do nothing.
+TEST_F(Handlers, TextCommandsAnswerFalseWhileNoTextIsEdited) {
+  ASSERT_FALSE(w().isTextEditing());
   EXPECT_FALSE(textUndo(w()));
   EXPECT_FALSE(textRedo(w()));
   EXPECT_FALSE(textSelectAll(w()));
   EXPECT_FALSE(textSelectClear(w()));
+}
+
+TEST_F(Handlers, DeclaredCommandsNotBuiltYetAnswerCancelled) {
   EXPECT_FALSE(runFilterCommand(A::actFilterBlur, *w().FilterWindow(), paper().FlowImage(), 0,
                                 false));
   EXPECT_FALSE(hasLastFilter());

@@ -103,14 +103,30 @@ class RecordingHost final : public BareHost {
  public:
   bool textEditing = false;
   bool textTakes = false;
+  // The text stage asks for the key's text to be typed (a key with a
+  // shortcut binding while the editor takes input).
+  bool textTranslates = false;
   bool shortcutRuns = false;
   bool managerActive = false;
   bool toolTakes = false;
 
   bool isTextEditing() const override { return textEditing; }
-  bool textWndProc(const SRoutedMessage& AMsg) override {
-    log("textWndProc " + std::to_string(int(AMsg.Kind)));
-    return textTakes;
+  bool textWndProc(STextMessage& AMsg) override {
+    switch (AMsg.kind) {
+      case ETextMessage::KeyDown:
+        log("text down " + std::to_string(AMsg.key) + " " + std::to_string(AMsg.shift));
+        AMsg.translate = textTranslates;
+        return textTakes || textTranslates;
+      case ETextMessage::KeyUp:
+        log("text up " + std::to_string(AMsg.key) + " " + std::to_string(AMsg.shift));
+        return textTakes;
+      case ETextMessage::Char:
+        log("text char " + std::to_string(int(AMsg.ch)));
+        return true;
+      default:
+        log("text other");
+        return false;
+    }
   }
   bool execShortCutKey(uint16_t AKey) override {
     log("execShortCutKey " + std::to_string(AKey));
@@ -299,7 +315,7 @@ TEST(InputRouter, AReleasedKeyGoesToTheWindowWhichRefreshesAndTheToolWindowLetsG
   EXPECT_EQ(host.calls, (Calls{"UnhookKey"}));
 }
 
-TEST(InputRouter, TheTextEditorHearsEveryMessageFirstWhileItEdits) {
+TEST(InputRouter, TheTextEditorHearsEveryKeyFirstWhileItEdits) {
   for (const bool takes : {true, false}) {
     RecordingHost host;
     host.textEditing = true;
@@ -307,9 +323,74 @@ TEST(InputRouter, TheTextEditorHearsEveryMessageFirstWhileItEdits) {
     host.shortcutRuns = true;
     TInputRouter router(host);
     EXPECT_TRUE(router.AppMessage(Key(TRoutedKind::KeyDown, kVkA)));
-    Calls expected = {"textWndProc " + std::to_string(int(TRoutedKind::KeyDown))};
+    Calls expected = {"text down 65 0"};
     if (!takes) expected.insert(expected.end(), {"HookKey", "execShortCutKey 65"});
     EXPECT_EQ(host.calls, expected);
+  }
+  // Not while nothing is edited; wheel turns never.
+  RecordingHost host;
+  host.textTakes = true;
+  TInputRouter router(host);
+  EXPECT_FALSE(router.AppMessage(Key(TRoutedKind::KeyDown, kVkA)));
+  EXPECT_EQ(host.calls.front(), "HookKey");
+  host.textEditing = true;
+  host.calls.clear();
+  SRoutedMessage wheel;
+  wheel.Kind = TRoutedKind::MouseWheel;
+  EXPECT_FALSE(router.AppMessage(wheel));
+  EXPECT_TRUE(host.calls.empty());
+}
+
+// What the text stage answers decides whether the key types its text, stays
+// with the editor or goes on to the shortcuts, with the modifiers it was
+// pressed with.
+TEST(InputRouter, TheTextStageTypesTranslatedKeysAndLeavesTheRestToTheShortcuts) {
+  constexpr uint16_t kVkB = 'B', kVkC = 'C', kVkF = 'F', kVkF5 = kVkF1 + 4;
+  const std::string c = std::to_string(kVkC);
+  const std::string f = std::to_string(kVkF);
+  const std::string b = std::to_string(kVkB);
+  const struct {
+    const char* name;
+    SRoutedMessage msg;
+    std::u16string text;
+    bool takes, translates;
+    bool handled;
+    Calls calls;
+  } cases[] = {
+      {"Ctrl+C is left to its shortcut", Key(TRoutedKind::KeyDown, kVkC, ssCtrl), u"\x03", false,
+       false, true,
+       {"text down " + c + " " + std::to_string(ssCtrl), "HookKey", "execShortCutKey " + c}},
+      {"Alt+F is left to the system keys", Key(TRoutedKind::SysKeyDown, kVkF, ssAlt), u"f", false,
+       false, true,
+       {"text down " + f + " " + std::to_string(ssAlt), "execSysShortCutKey " + f + " alt"}},
+      {"a letter bound to a tool is typed, not switched", Key(TRoutedKind::KeyDown, kVkB), u"b",
+       false, true, true, {"text down " + b + " 0", "text char 98"}},
+      {"a Greek letter on that key is typed whatever its code", Key(TRoutedKind::KeyDown, kVkB),
+       u"β", false, true, true, {"text down " + b + " 0", "text char 946"}},
+      {"a character beyond 16 bits goes as its two units", Key(TRoutedKind::KeyDown, kVkB),
+       u"\U0001F600", false, true, true,
+       {"text down " + b + " 0", "text char 55357", "text char 56832"}},
+      {"a translated key without text types nothing and is still taken",
+       Key(TRoutedKind::KeyDown, kVkF5), u"", false, true, true,
+       {"text down " + std::to_string(kVkF5) + " 0"}},
+      {"a key the editor consumed goes nowhere else", Key(TRoutedKind::KeyDown, kVkLeft), u"",
+       true, false, true, {"text down " + std::to_string(kVkLeft) + " 0"}},
+      {"a key up the editor took goes nowhere else", Key(TRoutedKind::KeyUp, kVkB), u"", true,
+       false, true, {"text up " + b + " 0"}},
+      {"a key up it left goes on", Key(TRoutedKind::KeyUp, kVkB), u"", false, false, false,
+       {"text up " + b + " 0", "checkSysKeyupAccelarator " + b, "UpdateControls", "UnhookKey"}},
+  };
+  for (const auto& t : cases) {
+    RecordingHost host;
+    host.textEditing = true;
+    host.textTakes = t.takes;
+    host.textTranslates = t.translates;
+    host.shortcutRuns = true;
+    TInputRouter router(host);
+    SRoutedMessage msg = t.msg;
+    msg.Text = t.text;
+    EXPECT_EQ(router.AppMessage(msg), t.handled) << t.name;
+    EXPECT_EQ(host.calls, t.calls) << t.name;
   }
 }
 
@@ -341,7 +422,9 @@ TEST(InputRouter, TheWheelIsDroppedOverEditsAndPageControlsAndLeftToTheControlEl
 TEST(InputRouter, NotBuiltYetStagesAnswerFalseSoKeysGoOnToTheDocumentWindow) {
   BareHost host;
   EXPECT_FALSE(host.isTextEditing());
-  EXPECT_FALSE(host.textWndProc(Key(TRoutedKind::KeyDown, kVkA)));
+  STextMessage text;
+  EXPECT_FALSE(host.textWndProc(text));
+  EXPECT_FALSE(text.consumed || text.translate);
   EXPECT_FALSE(host.execShortCutKey(kVkA));
   EXPECT_FALSE(host.execSysShortCutKey(kVkA, true, true, true));
   EXPECT_FALSE(host.shortCutManagerActive());
@@ -421,7 +504,9 @@ TEST(InputRouter, ALiftedPenUnderALineToolEndsNoStrokeButEndsTheSnapping) {
             (Calls{"setSnapEnd", "SetStylusSwitch nib", "SetAutoScrollTimer off"}));
 }
 
-TEST(InputRouter, TabletMessagesGoNowhereWithoutAWrapperAndFirstToTheTextEditor) {
+// The text stage takes keys only: a tablet message passes it while text is
+// edited.
+TEST(InputRouter, TabletMessagesGoNowhereWithoutAWrapperAndPassTheTextEditor) {
   TabletRig rig;
   rig.host.tabletWrapper = nullptr;
   EXPECT_FALSE(rig.pen(100, 200, 0.5f));
@@ -429,7 +514,7 @@ TEST(InputRouter, TabletMessagesGoNowhereWithoutAWrapperAndFirstToTheTextEditor)
   rig.host.textEditing = true;
   rig.host.textTakes = true;
   EXPECT_TRUE(rig.pen(100, 200, 0.5f));
-  EXPECT_EQ(rig.host.calls, (Calls{"textWndProc " + std::to_string(int(TRoutedKind::Other))}));
+  for (const std::string& call : rig.host.calls) EXPECT_NE(call.rfind("text ", 0), 0u) << call;
 }
 
 }  // namespace

@@ -298,11 +298,32 @@ TEST_F(MainForm, TheCursorsAreRegisteredUnderTheirNumbers) {
   ClearRegisteredCursors();
 }
 
-TEST_F(MainForm, TextEditorAndDialogsNotBuiltYetAnswerAsIfNothingRan) {
+// The routing's text stage is the active document window's: with no window,
+// or a window that edits no text, nothing is edited and no key is taken.
+TEST_F(MainForm, TheTextStageIsTheActiveDocumentWindows) {
   TMainForm form(SMainFormStart{});
-  EXPECT_FALSE(form.textWndProc(SRoutedMessage{}));
-  EXPECT_FALSE(form.toolWindowHasWindow(&form));
+  STextMessage key;
+  key.key = 'A';
   EXPECT_FALSE(form.isTextEditing());
+  EXPECT_FALSE(form.textWndProc(key));
+  ASSERT_NE(form.CreateMDIChild("w"), nullptr);
+  EXPECT_FALSE(form.isTextEditing());
+  EXPECT_FALSE(form.textWndProc(key));
+  EXPECT_FALSE(key.consumed || key.translate);
+  EXPECT_EQ(form.textSelectCount(), 0);
+}
+
+// The editor tells no undo or redo steps yet.
+TEST_F(MainForm, TextStepCountsNotBuiltYetAreZero) {
+  TMainForm form(SMainFormStart{});
+  ASSERT_NE(form.CreateMDIChild("w"), nullptr);
+  EXPECT_EQ(form.textUndoCount(), 0);
+  EXPECT_EQ(form.textRedoCount(), 0);
+}
+
+TEST_F(MainForm, DialogsNotBuiltYetAnswerAsIfNothingRan) {
+  TMainForm form(SMainFormStart{});
+  EXPECT_FALSE(form.toolWindowHasWindow(&form));
   form.AppActivate();
   ASSERT_NE(form.Tool(), nullptr);
   EXPECT_TRUE(form.Tool()->CanClose());
