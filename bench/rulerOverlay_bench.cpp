@@ -56,11 +56,21 @@ bool CreateRuler(TPaper& APaper, int64_t AKind) {
   const sRect r{0, 0, APaper.PaperSize().x, APaper.PaperSize().y};
   bool made = false;
   switch (AKind) {
-    case 0: made = APaper.eventCreateTwoPointPers(r, false); break;
-    case 1: made = APaper.eventCreateThreePointPers(r, false); break;
-    case 2: made = APaper.eventCreateParallelRuler(false); break;
-    case 3: made = APaper.eventCreateRadiantRuler(r, false); break;
-    default: made = APaper.eventCreateCircleRuler(r, false); break;
+    case 0:
+      made = APaper.eventCreateTwoPointPers(r, false);
+      break;
+    case 1:
+      made = APaper.eventCreateThreePointPers(r, false);
+      break;
+    case 2:
+      made = APaper.eventCreateParallelRuler(false);
+      break;
+    case 3:
+      made = APaper.eventCreateRadiantRuler(r, false);
+      break;
+    default:
+      made = APaper.eventCreateCircleRuler(r, false);
+      break;
   }
   TRulerData* ruler = activeRulerOf(&APaper);
   if (!made || ruler == nullptr) return false;

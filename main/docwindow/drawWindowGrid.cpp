@@ -15,7 +15,8 @@ bool TDrawWindow::gridVisible() const {
 }
 
 sSize TDrawWindow::overlayGridSize() const {
-  return FInput != nullptr ? FInput->mainWindow().preferences().gridSize : SInputPreferences{}.gridSize;
+  return FInput != nullptr ? FInput->mainWindow().preferences().gridSize
+                           : SInputPreferences{}.gridSize;
 }
 
 Cardinal TDrawWindow::overlayGridColor() const {
@@ -23,7 +24,9 @@ Cardinal TDrawWindow::overlayGridColor() const {
                            : SInputPreferences{}.GridColor;
 }
 
-bool TDrawWindow::rulerToolSelected() const { return FTools->ToolMode() == tdRuler; }
+bool TDrawWindow::rulerToolSelected() const {
+  return FTools->ToolMode() == tdRuler;
+}
 
 sSize TDrawWindowViewHost::GridSize() const {
   return FMergeWindow != nullptr ? FMergeWindow->overlayGridSize() : IPaperViewHost::GridSize();

@@ -85,14 +85,14 @@ bool drawGrid(TPaperView& AView, TMTC& AVRAM) {
   bool drawn = false;
   const int64_t stepX = int64_t(grid.x) * (int64_t(skipX) + 1);
   for (int64_t x = FirstMultiple(x0, grid.x); x < x1; x += stepX) {
-    GridLine(geom, AVRAM, sFPos{Single(x), Single(y0 - 1)}, sFPos{Single(x), Single(y1 + 1)},
-             color, opacity);
+    GridLine(geom, AVRAM, sFPos{Single(x), Single(y0 - 1)}, sFPos{Single(x), Single(y1 + 1)}, color,
+             opacity);
     drawn = true;
   }
   const int64_t stepY = int64_t(grid.y) * (int64_t(skipY) + 1);
   for (int64_t y = FirstMultiple(y0, grid.y); y < y1; y += stepY) {
-    GridLine(geom, AVRAM, sFPos{Single(x0 - 1), Single(y)}, sFPos{Single(x1 + 1), Single(y)},
-             color, opacity);
+    GridLine(geom, AVRAM, sFPos{Single(x0 - 1), Single(y)}, sFPos{Single(x1 + 1), Single(y)}, color,
+             opacity);
     drawn = true;
   }
   return drawn;
@@ -142,8 +142,8 @@ bool makeRulerImage(TPaperView& AView) {
     case typeRulerRadiation: {
       const auto* radiant = dynamic_cast<const TRadiantData*>(ruler);
       if (radiant == nullptr) return false;
-      const sFPos centre = geom.PaperPos2ViewPos(
-          editing ? radiant->FTmpRulerData.pos : radiant->FRulerData.pos, 0);
+      const sFPos centre =
+          geom.PaperPos2ViewPos(editing ? radiant->FTmpRulerData.pos : radiant->FRulerData.pos, 0);
       radiant->drawRuler(overlay, centre, editing, flip, scale, rad);
       return true;
     }

@@ -91,8 +91,8 @@ TEST(GridRulerScreen, GridAndPerspectiveRulerOverATurnedView) {
       const TPoint c = g.PaperPos2ViewPosInt(inCell);
       if (gy + grid.y < kH - 1 && inView(l)) {
         ++lines;
-        EXPECT_LE(DarkestAround(shot, l), 200) << "grid line at paper " << onLine.x << ","
-                                                << onLine.y;
+        EXPECT_LE(DarkestAround(shot, l), 200)
+            << "grid line at paper " << onLine.x << "," << onLine.y;
       }
       if (gx + grid.x < kW - 1 && gy + grid.y < kH - 1 && inView(c)) {
         ++cells;
