@@ -19,7 +19,7 @@
 #include "main/raster/tmtc.h"
 #include "main/rulers/rulerData.h"
 
-namespace {
+namespace rulerOverlay_bench {
 
 class TOverlayBenchHost : public IPaperViewHost {
  public:
@@ -138,4 +138,4 @@ void BM_GridAtQuarterZoom(benchmark::State& state) {
 }
 BENCHMARK(BM_GridAtQuarterZoom)->Arg(0)->Arg(30)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace rulerOverlay_bench

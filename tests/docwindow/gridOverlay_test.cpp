@@ -20,7 +20,7 @@
 #include "main/rulers/rulerPers.h"
 #include "tests/support/windowDoubles.h"
 
-namespace {
+namespace gridOverlay_test {
 
 // A 1000 x 800 paper in a 640 x 480 viewport at 150 %, turned and mirrored,
 // so that a point lands on the expected pixel only through every step of the
@@ -542,4 +542,4 @@ TEST_F(GridOverlayWindow, FigureGridSnapAtTwoForAGridOfZero) {
   EXPECT_FLOAT_EQ(p.y, 40);
 }
 
-}  // namespace
+}  // namespace gridOverlay_test

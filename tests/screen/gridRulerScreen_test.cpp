@@ -21,7 +21,7 @@
 #include "support/screenCheck.h"
 #include "tests/screen/mainFormAlone.h"
 
-namespace {
+namespace gridRulerScreen_test {
 
 constexpr int kW = 400;
 constexpr int kH = 300;
@@ -131,4 +131,4 @@ TEST(GridRulerScreen, GridAndPerspectiveRulerOverATurnedView) {
   EXPECT_NE(ruled, shot);
 }
 
-}  // namespace
+}  // namespace gridRulerScreen_test
