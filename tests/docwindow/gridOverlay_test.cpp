@@ -408,6 +408,8 @@ TEST_F(GridOverlayView, HandlesOnlyWithTheRulerTool) {
 class CGridScreen final : public TDrawWindowViewHost {
  public:
   [[nodiscard]] sSize ClientSize() const override { return sSize{200, 200}; }
+  void Repaint() override { ++repaints; }
+  int32_t repaints = 0;
 };
 
 class GridOverlayWindow : public ::testing::Test {
@@ -530,6 +532,31 @@ TEST_F(GridOverlayWindow, StrokeGridSnapOnTheDrawnLines) {
     EXPECT_FLOAT_EQ(c.vertical ? q.x : q.y, followed) << c.what;
     in.FStroking = false;
   }
+}
+
+// The overlay follows the ruler: rebuilt and repainted on request, cleared
+// when an undo takes the ruler back, drawn again on redo.
+TEST_F(GridOverlayWindow, OverlayFollowsRulerChangesAndUndo) {
+  Show(36000, 0, false);
+  TPaper& paper = *window_->paper();
+  const sSize vp = window_->View().ViewportSize();
+  const auto transparent = [&] { return AllPixels(window_->View().RulerImage(), vp, 0); };
+  ASSERT_TRUE(paper.eventCreateCircleRuler(sRect{0, 0, 400, 400}, true));
+  ASSERT_NE(activeRulerOf(&paper), nullptr);
+  activeRulerOf(&paper)->setVisible(true);
+  const int32_t before = screen_.repaints;
+  window_->RebuildRulerImage();
+  EXPECT_GT(screen_.repaints, before);
+  EXPECT_FALSE(transparent());
+
+  udUpdateType ut{};
+  ASSERT_TRUE(window_->Undo(ut));
+  EXPECT_NE(ut & udutRuler, 0);
+  EXPECT_EQ(activeRulerOf(&paper), nullptr);
+  EXPECT_TRUE(transparent());
+  ASSERT_TRUE(window_->Redo(ut));
+  ASSERT_NE(activeRulerOf(&paper), nullptr);
+  EXPECT_EQ(isShowRuler(&paper), !transparent());
 }
 
 TEST_F(GridOverlayWindow, FigureGridSnapAtTwoForAGridOfZero) {
