@@ -244,6 +244,7 @@ void TMainForm::LoadPreferences() {
   FPreferences.BrushGhost = profile.BrushGhost;
   FPreferences.showScrollBar = profile.showScrollBar;
   FPreferences.gridSize = profile.gridSize;
+  FPreferences.GridColor = profile.GridColor;
   FPreferences.OtherToolCursor = profile.OtherToolCursor;
 }
 

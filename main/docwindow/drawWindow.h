@@ -578,9 +578,17 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IM
   void FitViewAfterCrop() override;
   // ---- end of Moving and dragging objects
   [[nodiscard]] bool inMultiSelect() const override { return FInput->state().has(stMultiSelect); }
-  // The grid is not drawn over the view yet: no line skipped, not shown.
-  [[nodiscard]] TPoint gridCropping() const override { return TPoint{0, 0}; }
-  [[nodiscard]] bool gridVisible() const override { return false; }
+  // ---- Grid and ruler overlay (drawWindowGrid.cpp)
+  // The grid lines skipped between two drawn ones at the last grid drawing;
+  // the document's grid switch.
+  [[nodiscard]] TPoint gridCropping() const override { return FView.GridCropping(); }
+  [[nodiscard]] bool gridVisible() const override;
+  // What the view's grid and ruler overlay read of the preferences and the
+  // tool window (TDrawWindowViewHost asks these).
+  [[nodiscard]] sSize overlayGridSize() const;
+  [[nodiscard]] Cardinal overlayGridColor() const;
+  [[nodiscard]] bool rulerToolSelected() const;
+  // ---- end of Grid and ruler overlay
   void setIsRulerEditing(bool AEditing) override { FView.SetRulerEditing(AEditing); }
   [[nodiscard]] bool isRulerEditing() const override { return FView.IsRulerEditing(); }
   // IInputWindow: what the fill, selection and single-click tools need

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "main/docwindow/figureTools.h"
+#include "main/docwindow/gridOverlay.h"
 #include "main/docwindow/windowInput.h"
 #include "main/paper/Paper.h"
 
@@ -54,8 +55,7 @@ bool TWindowInput::fillFromCentre() const {
 void TWindowInput::snapGridPoint(sFPos& APos, bool AStrong, bool AInView) const {
   const TPaper* paper = FWindow.paper();
   if (paper == nullptr || !FWindow.gridVisible()) return;
-  const sSize grid = FMain.preferences().gridSize;
-  if (grid.x <= 0 || grid.y <= 0) return;
+  const sSize grid = clampedGridSize(FMain.preferences().gridSize);
   sFPos p = AInView ? FWindow.viewToPaper(APos) : APos;
   const Single z = Single(FWindow.zoom());
   const Single tx = std::max(std::min(Single(grid.x) / 4, 5.0f), 5.0f / z);

@@ -171,7 +171,12 @@ void TDrawWindow::SetViewDegree(Single ADegree) {
   if (!ViewHost().IsLevelMerged(g.GetImageIndex())) ViewHost().SetUpdateViewFlag();
 }
 
-void TDrawWindow::RebuildRulerImage() { (void)makeRulerImage(FView); }
+// The overlay covers the whole view: a change of ruler, activation or tool
+// variant shows at the next paint, which is asked for here.
+void TDrawWindow::RebuildRulerImage() {
+  (void)makeRulerImage(FView);
+  ViewHost().Repaint();
+}
 void TDrawWindow::RedrawViewImage() { FView.BltPaperView(); }
 
 void TDrawWindow::AdvanceAnts() {

@@ -102,7 +102,9 @@ void TDrawWindow::RefreshAfterUndo(udUpdateType ut) {
   IPaperViewHost& host = ViewHost();
   const sRect changed = FPaper->LastUpdateRect();
   if ((ut & udutRuler) != 0) {
+    // The overlay spans the whole view, whatever box the document changed.
     (void)makeRulerImage(FView);
+    host.Repaint();
     FUndoSaveHost->UpdateRulerOption();
     FUndoSaveHost->UpdateRulerWin();
   }

@@ -20,6 +20,10 @@ class TDrawWindowViewHost : public IPaperViewHost {
   void SetThreadViewIndex(int32_t ALevel) override;
   void StartMergeThread(const sRect& ARect, bool AUpdateList) override;
   [[nodiscard]] std::unique_lock<std::mutex> LockMergedLevels() override;
+  // The window's grid preferences and tool variant (drawWindowGrid.cpp).
+  [[nodiscard]] sSize GridSize() const override;
+  [[nodiscard]] Cardinal GridColor() const override;
+  [[nodiscard]] bool RulerToolSelected() const override;
 
  private:
   friend class TDrawWindow;

@@ -325,6 +325,8 @@ struct SInputPreferences {
   bool BrushGhost = false;
   bool showScrollBar = true;
   sSize gridSize{16, 16};
+  // The grid lines' colour, 0xAARRGGBB; the top byte is their opacity.
+  uint32_t GridColor = 0x80000000u;
   // The shape fills, selections, bucket and wand.
   bool fillAspectRock = false;
   bool fillCenter = false;

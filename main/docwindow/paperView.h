@@ -78,6 +78,14 @@ class IPaperViewHost {
   [[nodiscard]] virtual bool showScrollBar() const { return false; }
   [[nodiscard]] virtual bool BrushGhost() const { return false; }
   [[nodiscard]] virtual int32_t EnbAutoSize() const { return 0; }
+
+  // ---- The grid and the ruler overlay
+  // The preferences' grid spacing as stored (the grid clamps it) and the
+  // grid colour, its top byte the lines' opacity.
+  [[nodiscard]] virtual sSize GridSize() const { return sSize{16, 16}; }
+  [[nodiscard]] virtual Cardinal GridColor() const { return 0x80000000u; }
+  // The ruler tool variant is selected: the overlay shows the handles.
+  [[nodiscard]] virtual bool RulerToolSelected() const { return false; }
 };
 
 class TPaperView {
@@ -219,6 +227,19 @@ class TPaperView {
   // window (the text caret); the next composition covers the mark.
   [[nodiscard]] TTC& ScreenBuffer() { return FVRAMImage; }
 
+  // ---- Grid and ruler overlay (viewGridRuler.cpp draws them)
+  // The active ruler drawn for the view, transparent elsewhere; viewport
+  // size or larger.
+  [[nodiscard]] const TTC& RulerImage() const { return FRulerImage; }
+  [[nodiscard]] TTC& RulerImage() { return FRulerImage; }
+  // The grid lines skipped between two drawn ones (x and y) at the last
+  // grid drawing.
+  [[nodiscard]] TPoint GridCropping() const { return TPoint{FCroppingXCnt, FCroppingYCnt}; }
+  void SetGridCropping(int32_t AX, int32_t AY) {
+    FCroppingXCnt = AX;
+    FCroppingYCnt = AY;
+  }
+
   // ---- Figure outline
   // What draws the tool's figure outline on a canvas over the composed view
   // (true when something was drawn); none by default.
@@ -261,6 +282,8 @@ class TPaperView {
 
   bool FGhostVis = false;
   bool FIsRulerEditing = false;
+  int32_t FCroppingXCnt = 0;
+  int32_t FCroppingYCnt = 0;
   TFigureOutline FFigureOutline;
   sRect FGhostRect{0, 0, 0, 0};
 };

@@ -5,6 +5,7 @@
 #include "main/brush/stroke.h"
 #include "main/brush/strokeMngr4.h"
 #include "main/brush/strokeWriters.h"
+#include "main/docwindow/gridOverlay.h"
 #include "main/docwindow/windowInput.h"
 #include "main/events/eventMngr.h"
 #include "main/paper/Paper.h"
@@ -43,20 +44,41 @@ sBox RectToBox(const sRect& r) {
   return sBox{{{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0}}};
 }
 
-// One axis of the grid line a snapped stroke follows: the line nearest to
-// v among those the grid display draws (every (c + 1)-th line when it skips c).
+// One axis of the grid line a snapped stroke follows, among those the grid
+// display draws. Without thinned lines: e = trunc(v) div g clamped to
+// 0 .. extent div g + 1, t = e * g, and the next line when v lies past the
+// middle. With c lines skipped the display draws every (c + 1)-th line from
+// l, the first multiple of g from the visible area's start v0; t is the
+// drawn line at or below trunc(v) (l + k * m), the next one when v lies
+// past the middle. (Counting the drawn lines from 0 and shifting them back
+// by l * c lands on the right lines only while l is g; in a view scrolled
+// further right or down the snapped stroke would jump away from the pointer
+// by (l - g) * c.)
 int32_t GridLine(Single v, int32_t g, int32_t c, int32_t v0, int32_t paperExtent) {
   if (g <= 0) return int32_t(v);
-  const int32_t l = c > 0 ? g * ((v0 + g - 1) / g) : 0;
-  const int32_t m = g * (c + 1);
-  int32_t e = int32_t(v) / m;
-  const int32_t eMax = paperExtent / m + 1;
-  if (e < 0) e = 0;
-  if (e > eMax) e = eMax;
-  int32_t t = e * m - l * c;
-  if (t < 0) t = 0;
-  if (v - Single(t) > Single(m / 2)) t += e == 0 ? l : m;
-  return t;
+  const int64_t m = int64_t(g) * (int64_t(c) + 1);
+  const int64_t vi = int64_t(v);
+  if (c <= 0) {
+    int64_t e = vi / m;
+    const int64_t eMax = paperExtent / m + 1;
+    if (e < 0) e = 0;
+    if (e > eMax) e = eMax;
+    int64_t t = e * m;
+    if (v - Single(t) > Single(m / 2)) t += m;
+    return int32_t(t);
+  }
+  const int64_t l = int64_t(g) * ((int64_t(v0) + g - 1) / g);
+  int64_t k = (vi - l) >= 0 ? (vi - l) / m : -((l - vi + m - 1) / m);
+  const int64_t kMax = paperExtent / m + 1;
+  if (k > kMax) k = kMax;
+  int64_t t = l + k * m;
+  if (t < 0) {
+    t = 0;
+    if (v > Single(m / 2)) t = l;
+    return int32_t(t);
+  }
+  if (v - Single(t) > Single(m / 2)) t += m;
+  return int32_t(t);
 }
 
 }  // namespace
@@ -362,7 +384,7 @@ bool TWindowInput::gridSnapStroke(sFPos& APaper, TPoint AView) {
   vis.y0 = std::max(vis.y0, 1);
   vis.x1 = std::min(vis.x1, size.x - 1);
   vis.y1 = std::min(vis.y1, size.y - 1);
-  const sSize g = FMain.preferences().gridSize;
+  const sSize g = clampedGridSize(FMain.preferences().gridSize);
   const TPoint crop = FWindow.gridCropping();
   const int32_t t = GridLine(APaper.x, g.x, crop.x, vis.x0, size.x);
   const int32_t d = GridLine(APaper.y, g.y, crop.y, vis.y0, size.y);

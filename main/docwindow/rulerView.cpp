@@ -24,8 +24,7 @@ void LineToView(const TViewGeometry& AGeom, const SPersLineData& AFrom, SPersLin
   ToView(AGeom, AFrom.rotPoint2, ATo.rotPoint2);
 }
 
-void RotHandlesToPaper(const TViewGeometry& AGeom, const SPersLineData& AFrom,
-                       SPersLineData& ATo) {
+void RotHandlesToPaper(const TViewGeometry& AGeom, const SPersLineData& AFrom, SPersLineData& ATo) {
   ToPaper(AGeom, AFrom.rotPoint1, ATo.rotPoint1);
   ToPaper(AGeom, AFrom.rotPoint2, ATo.rotPoint2);
 }

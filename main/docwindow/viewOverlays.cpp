@@ -11,18 +11,6 @@
 #include "main/raster/tmtc.h"
 #include "main/transform/selectTransform.h"
 
-bool drawGrid(const TPaperView& /*AView*/, TMTC& /*AVRAM*/) {
-  return false;
-}
-
-bool makeRulerImage(const TPaperView& /*AView*/) {
-  return false;
-}
-
-bool mixRulerImage(const TPaperView& /*AView*/, TMTC& /*AVRAM*/, const sBox& /*ABox*/) {
-  return false;
-}
-
 namespace {
 
 // The pixels of one figure, each once, XORed with the pen's colour inside

@@ -20,12 +20,22 @@ class TPaperView;
 [[nodiscard]] bool drawImeClauseLine(const TPaperView& AView, TMTC& AVRAM, const sBox& ABox);
 [[nodiscard]] bool drawTextBoundingBox(const TPaperView& AView, TMTC& AVRAM, const sBox& ABox);
 
-// NOT BUILT YET: the document grid; nothing is drawn, the answer is false.
-[[nodiscard]] bool drawGrid(const TPaperView& AView, TMTC& AVRAM);
-// NOT BUILT YET: the active ruler's overlay image; nothing is made or
-// blended, the answers are false.
-[[nodiscard]] bool makeRulerImage(const TPaperView& AView);
-[[nodiscard]] bool mixRulerImage(const TPaperView& AView, TMTC& AVRAM, const sBox& ABox);
+// The document grid over the whole viewport while the document shows it:
+// its lines from 1 to the size less 1 (never at 0), thinned by zoom (the
+// skipped counts kept in the view for the stroke grid snap), anti-aliased in
+// the grid colour at the colour's top byte as opacity, the pixels' alpha
+// kept. False, nothing drawn, without a document, grid or visible lines.
+bool drawGrid(TPaperView& AView, TMTC& AVRAM);
+// The active ruler's overlay image made anew for the view's zoom, turn and
+// mirror: the ruler's editing copy while a ruler edit runs, its stored data
+// otherwise; its handles while the ruler tool variant is selected. Without
+// a usable ruler the overlay is cleared to transparent and the answer is
+// false.
+bool makeRulerImage(TPaperView& AView);
+// The overlay's ABox blended over the same box of AVRAM by the overlay's
+// alpha at the ruler's opacity (its editing opacity while a ruler edit
+// runs), AVRAM's alpha kept. False, nothing blended, without a usable ruler.
+bool mixRulerImage(const TPaperView& AView, TMTC& AVRAM, const sBox& ABox);
 
 // The free transform's frame and handles, inverted (each pixel's colour
 // XORed with 0xAAAAAA, each figure by itself) where they fall in ABox: the

@@ -1,13 +1,26 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
 
+#include "bench/support/paperBuilder.h"
+#include "main/docwindow/drawWindow.h"
+#include "main/docwindow/drawWindowViewHost.h"
+#include "main/docwindow/gridOverlay.h"
+#include "main/docwindow/paperView.h"
+#include "main/docwindow/rulerState.h"
 #include "main/docwindow/rulerView.h"
 #include "main/docwindow/viewGeometry.h"
+#include "main/docwindow/viewOverlays.h"
+#include "main/paper/Paper.h"
+#include "main/raster/tmtc.h"
 #include "main/rulers/circleRuler.h"
 #include "main/rulers/rulerPers.h"
+#include "tests/support/windowDoubles.h"
 
-namespace {
+namespace gridOverlay_test {
 
 // A 1000 x 800 paper in a 640 x 480 viewport at 150 %, turned and mirrored,
 // so that a point lands on the expected pixel only through every step of the
@@ -117,4 +130,443 @@ TEST(RulerViewCopies, CircleViewCopyHasItsHandlesInViewPixels) {
   }
 }
 
-}  // namespace
+// ---------------------------------------------------------------------------
+// The grid
+
+TEST(GridOverlay, GridSizeAndThinning) {
+  const struct {
+    sSize in;
+    sSize out;
+  } sizes[] = {{{0, 0}, {2, 2}}, {{-7, 1}, {2, 2}}, {{600, 32}, {500, 32}}, {{2, 500}, {2, 500}}};
+  for (const auto& c : sizes) {
+    const sSize got = clampedGridSize(c.in);
+    EXPECT_EQ(got.x, c.out.x) << c.in.x;
+    EXPECT_EQ(got.y, c.out.y) << c.in.y;
+  }
+  const struct {
+    int32_t grid;
+    Single zoom;
+    int32_t skip;
+  } skips[] = {
+      {8, 0.25f, 1},      // c = ceiling(4 / 2) = 2: every second line, 4 view pixels apart
+      {16, 1.0f, 0},      // every line
+      {4, 1.0f, 0},       // c = 1
+      {3, 1.0f, 1},       // c = ceiling(1.33) = 2
+      {3, 0.5f, 2},       // c = ceiling(2.67) = 3
+      {0, 1.0f, 1},       // held at 2: c = 2
+      {0, 4.0f, 0},       // held at 2: c = ceiling(0.5) = 1
+      {500, 0.03125f, 0}, // the farthest grid at the smallest zoom
+      {2, 0.03125f, 63},  // the closest: c = 64
+  };
+  for (const auto& c : skips)
+    EXPECT_EQ(gridCroppingCount(c.grid, c.zoom), c.skip) << c.grid << " at " << c.zoom;
+}
+
+// A view of its own host: grid preferences and tool variant set by the test.
+class COverlayHost final : public IPaperViewHost {
+ public:
+  [[nodiscard]] sSize ClientSize() const override { return client; }
+  [[nodiscard]] sSize GridSize() const override { return grid; }
+  [[nodiscard]] Cardinal GridColor() const override { return gridColor; }
+  [[nodiscard]] bool RulerToolSelected() const override { return rulerTool; }
+  [[nodiscard]] bool isEventPlaying() const override { return playing; }
+  sSize client{200, 160};
+  sSize grid{16, 16};
+  Cardinal gridColor = 0xFF000000u;
+  bool rulerTool = false;
+  bool playing = false;
+};
+
+class GridOverlayView : public ::testing::Test {
+ protected:
+  void MakeDocument(int32_t AWidth, int32_t AHeight) {
+    ASSERT_TRUE(papersupport::MakePaper(paper_, AWidth, AHeight));
+    view_.SetPaper(&paper_);
+    view_.FormResize();
+  }
+  void Show(int32_t AScale, Single ADegree, bool AMirror) {
+    view_.Geometry().SetViewDegree(ADegree);
+    view_.Geometry().SetViewFlipHorizontal(AMirror);
+    view_.ChangeZoom(AScale, false, nullptr, false);
+    view_.MoveToCenter();
+    view_.resetScrollBars();
+  }
+  // The screen buffer white, the grid drawn over it.
+  bool DrawGridOnWhite() {
+    const sSize vp = view_.ViewportSize();
+    vram_ = std::make_unique<TMTC>(vp.x, vp.y);
+    vram_->fillAll(0xFFFFFFFFu);
+    return drawGrid(view_, *vram_);
+  }
+  [[nodiscard]] Cardinal At(int32_t x, int32_t y) const { return vram_->pixelAt(x, y)->all; }
+  // The darkest blue channel within a pixel of the view point of APaper.
+  [[nodiscard]] int32_t DarkestNear(sFPos APaper) const {
+    const sFPos v = view_.Geometry().PaperPos2ViewPos(APaper, 0);
+    const int32_t cx = int32_t(std::lround(v.x)), cy = int32_t(std::lround(v.y));
+    int32_t darkest = 255;
+    for (int32_t y = cy - 1; y <= cy + 1; ++y)
+      for (int32_t x = cx - 1; x <= cx + 1; ++x)
+        if (x >= 0 && y >= 0 && x < vram_->Width() && y < vram_->Height())
+          darkest = std::min<int32_t>(darkest, vram_->pixelAt(x, y)->B);
+    return darkest;
+  }
+  [[nodiscard]] TPoint ViewPixel(sFPos APaper) const {
+    const sFPos v = view_.Geometry().PaperPos2ViewPos(APaper, 0);
+    return TPoint{int32_t(std::nearbyint(v.x)), int32_t(std::nearbyint(v.y))};
+  }
+
+  TPaper paper_;
+  COverlayHost host_;
+  TPaperView view_{host_};
+  std::unique_ptr<TMTC> vram_;
+};
+
+TEST_F(GridOverlayView, GridLinesByZoomAndTheirRange) {
+  const struct {
+    const char* what;
+    int32_t scale;
+    sSize grid;
+    TPoint skip;
+    std::vector<int32_t> drawn;    // paper columns whose view column is black
+    std::vector<int32_t> skipped;  // paper columns left white
+  } cases[] = {
+      {"16 at 100 %: every line, none at 0 or at the width", 36000, {16, 16}, {0, 0},
+       {16, 32, 48}, {0, 8, 64}},
+      {"8 at 25 %: every second line from the first after 1", 9000, {8, 8}, {1, 1},
+       {8, 24, 40, 56}, {0, 16, 32, 48}},
+      {"0 in the settings draws at 2", 144000, {0, 0}, {0, 0}, {30, 32, 34}, {31, 33, 35}},
+      {"3 x 16 at 50 %: each side thinned by its own spacing", 18000, {3, 16}, {2, 0},
+       {3, 12, 21}, {6, 9, 18}},
+  };
+  MakeDocument(64, 48);
+  for (const auto& c : cases) {
+    host_.grid = c.grid;
+    Show(c.scale, 0, false);
+    EXPECT_FALSE(DrawGridOnWhite()) << "the document's grid is off";
+    paper_.SwitchVisibleGrid();
+    EXPECT_TRUE(DrawGridOnWhite()) << c.what;
+    paper_.SwitchVisibleGrid();
+    EXPECT_EQ(view_.GridCropping().x, c.skip.x) << c.what;
+    EXPECT_EQ(view_.GridCropping().y, c.skip.y) << c.what;
+    // A row inside the paper away from any horizontal line.
+    const Single row = 17.5f;
+    for (const int32_t x : c.drawn) {
+      const TPoint p = ViewPixel(sFPos{Single(x), row});
+      EXPECT_EQ(At(p.x, p.y), 0xFF000000u) << c.what << ": column " << x;
+    }
+    for (const int32_t x : c.skipped) {
+      const TPoint p = ViewPixel(sFPos{Single(x), row});
+      EXPECT_EQ(At(p.x, p.y), 0xFFFFFFFFu) << c.what << ": column " << x;
+    }
+  }
+}
+
+TEST_F(GridOverlayView, GridOfATurnedAndMirroredView) {
+  MakeDocument(160, 120);
+  host_.grid = sSize{16, 16};
+  host_.gridColor = 0x80000000u;
+  paper_.SwitchVisibleGrid();
+  for (const bool mirror : {false, true}) {
+    Show(54000, 30, mirror);
+    ASSERT_TRUE(DrawGridOnWhite());
+    EXPECT_EQ(view_.GridCropping().x, 0);
+    // Half opacity: a line's pixels come to about half grey, never darker;
+    // the middle of a cell stays white.
+    for (const Single t : {41.0f, 53.5f, 58.25f}) {
+      for (const int32_t k : {3, 4, 5}) {
+        const int32_t v = DarkestNear(sFPos{Single(16 * k), t});
+        EXPECT_LE(v, 192) << "column " << 16 * k << " at " << t << (mirror ? " mirrored" : "");
+        EXPECT_GE(v, 126);
+        EXPECT_LE(DarkestNear(sFPos{t, Single(16 * k)}), 192) << "row " << 16 * k;
+      }
+      EXPECT_EQ(DarkestNear(sFPos{56, 56}), 255) << "mid-cell";
+    }
+  }
+  // The mirror moves the lines across the view.
+  Show(54000, 30, false);
+  ASSERT_TRUE(DrawGridOnWhite());
+  std::vector<Cardinal> plain;
+  for (int32_t x = 0; x < vram_->Width(); ++x) plain.push_back(At(x, 80));
+  Show(54000, 30, true);
+  ASSERT_TRUE(DrawGridOnWhite());
+  std::vector<Cardinal> mirrored;
+  for (int32_t x = 0; x < vram_->Width(); ++x) mirrored.push_back(At(x, 80));
+  EXPECT_NE(plain, mirrored);
+}
+
+// ---------------------------------------------------------------------------
+// The ruler overlay
+
+bool AllPixels(const TMTC& AImage, const sSize& AViewport, Cardinal AValue) {
+  for (int32_t y = 0; y < AViewport.y; ++y)
+    for (int32_t x = 0; x < AViewport.x; ++x)
+      if (AImage.pixelAt(x, y)->all != AValue) return false;
+  return true;
+}
+
+std::vector<Cardinal> OverlayPixels(const TPaperView& AView) {
+  std::vector<Cardinal> out;
+  const sSize vp = AView.ViewportSize();
+  for (int32_t y = 0; y < vp.y; ++y)
+    for (int32_t x = 0; x < vp.x; ++x) out.push_back(AView.RulerImage().pixelAt(x, y)->all);
+  return out;
+}
+
+TEST_F(GridOverlayView, HiddenRulerLeavesTheOverlayTransparentAndBlendsNothing) {
+  MakeDocument(160, 120);
+  Show(36000, 0, false);
+  const sSize vp = view_.ViewportSize();
+  const sBox all{{{0, 0, vp.x, vp.y}}};
+  TMTC vram(vp.x, vp.y);
+  vram.fillAll(0xFF808080u);
+
+  EXPECT_FALSE(makeRulerImage(view_)) << "no ruler";
+  EXPECT_TRUE(AllPixels(view_.RulerImage(), vp, 0));
+  EXPECT_FALSE(mixRulerImage(view_, vram, all));
+
+  ASSERT_TRUE(paper_.eventCreateCircleRuler(sRect{0, 0, 160, 120}, false));
+  TRulerData* ruler = activeRulerOf(&paper_);
+  ASSERT_NE(ruler, nullptr);
+  ruler->setVisible(true);
+  ruler->setDens(255);
+  EXPECT_TRUE(makeRulerImage(view_));
+  EXPECT_FALSE(AllPixels(view_.RulerImage(), vp, 0x00FFFFFFu)) << "the circle is drawn";
+  EXPECT_TRUE(mixRulerImage(view_, vram, all));
+  EXPECT_FALSE(AllPixels(vram, vp, 0xFF808080u));
+
+  vram.fillAll(0xFF808080u);
+  ruler->setVisible(false);
+  EXPECT_FALSE(makeRulerImage(view_));
+  EXPECT_TRUE(AllPixels(view_.RulerImage(), vp, 0));
+  EXPECT_FALSE(mixRulerImage(view_, vram, all));
+  EXPECT_TRUE(AllPixels(vram, vp, 0xFF808080u));
+}
+
+TEST_F(GridOverlayView, EditingShowsTheEditingCopyAtItsOpacity) {
+  MakeDocument(160, 120);
+  Show(54000, 20, true);
+  ASSERT_TRUE(paper_.eventCreateCircleRuler(sRect{0, 0, 160, 120}, false));
+  auto* circle = dynamic_cast<TCircleRulerData*>(activeRulerOf(&paper_));
+  ASSERT_NE(circle, nullptr);
+  circle->setVisible(true);
+  circle->setDens(255);
+  circle->prepareEdit();
+  circle->FTmpRulerData.ctrlCenter.pos.x += 30;
+  PlaceCircleHandles(circle->FTmpRulerData);
+  circle->setTmpDens(0);
+
+  ASSERT_TRUE(makeRulerImage(view_));
+  const std::vector<Cardinal> stored = OverlayPixels(view_);
+  view_.SetRulerEditing(true);
+  ASSERT_TRUE(makeRulerImage(view_));
+  const std::vector<Cardinal> editing = OverlayPixels(view_);
+  EXPECT_NE(stored, editing);
+
+  // At the editing opacity 0 the blend leaves the screen as it was.
+  const sSize vp = view_.ViewportSize();
+  const sBox all{{{0, 0, vp.x, vp.y}}};
+  TMTC vram(vp.x, vp.y);
+  vram.fillAll(0xFF808080u);
+  EXPECT_TRUE(mixRulerImage(view_, vram, all));
+  EXPECT_TRUE(AllPixels(vram, vp, 0xFF808080u));
+  view_.SetRulerEditing(false);
+  EXPECT_TRUE(mixRulerImage(view_, vram, all));
+  EXPECT_FALSE(AllPixels(vram, vp, 0xFF808080u));
+
+  // The edit kept: the stored data draws what the editing copy drew.
+  circle->endEdit();
+  ASSERT_TRUE(makeRulerImage(view_));
+  EXPECT_EQ(OverlayPixels(view_), editing);
+}
+
+TEST_F(GridOverlayView, HandlesOnlyWithTheRulerTool) {
+  MakeDocument(160, 120);
+  Show(36000, 0, false);
+  ASSERT_TRUE(paper_.eventCreateTwoPointPers(sRect{0, 0, 160, 120}, false));
+  TRulerData* ruler = activeRulerOf(&paper_);
+  ASSERT_NE(ruler, nullptr);
+  ruler->setVisible(true);
+  ASSERT_TRUE(makeRulerImage(view_));
+  const std::vector<Cardinal> without = OverlayPixels(view_);
+  host_.rulerTool = true;
+  ASSERT_TRUE(makeRulerImage(view_));
+  EXPECT_NE(OverlayPixels(view_), without);
+  // While a record plays the relative handles are converted back to paper.
+  auto* pers = dynamic_cast<TPerspectiveData*>(ruler);
+  ASSERT_NE(pers, nullptr);
+  host_.playing = true;
+  ASSERT_TRUE(makeRulerImage(view_));
+  const sFPos back = view_.Geometry().ViewPos2PaperPos(pers->FViewEyeLevel.rotPoint1.pos, 0);
+  EXPECT_FLOAT_EQ(pers->FEyeLevel.rotPoint1.pos.x, back.x);
+  EXPECT_FLOAT_EQ(pers->FEyeLevel.rotPoint1.pos.y, back.y);
+}
+
+// ---------------------------------------------------------------------------
+// The window: its grid switch, the counts of the last drawing and the
+// stroke grid snap that uses them
+
+class CGridScreen final : public TDrawWindowViewHost {
+ public:
+  [[nodiscard]] sSize ClientSize() const override { return sSize{200, 200}; }
+  void Repaint() override { ++repaints; }
+  int32_t repaints = 0;
+};
+
+class GridOverlayWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window_ = std::make_unique<TDrawWindow>(settings_);
+    window_->SetViewHost(screen_);
+    window_->SetTools(tool_);
+    window_->SetInputServices(tool_, main_);
+    ASSERT_TRUE(window_->AttachPaper(papersupport::MakePaper(400, 400)));
+    window_->View().FormResize();
+  }
+  void TearDown() override { window_.reset(); }
+  void Show(int32_t AScale, Single ADegree, bool AMirror) {
+    TPaperView& v = window_->View();
+    v.Geometry().SetViewDegree(ADegree);
+    v.Geometry().SetViewFlipHorizontal(AMirror);
+    v.ChangeZoom(AScale, false, nullptr, false);
+    v.MoveToCenter();
+    v.resetScrollBars();
+    const sSize vp = v.ViewportSize();
+    v.displayClientView(sBox{{{0, 0, vp.x, vp.y}}});
+  }
+  // A fresh snap from AFrom to ATo (view pixels); false when refused.
+  bool Snap(TPoint AFrom, TPoint ATo, sFPos& AOut) {
+    TWindowInput& in = window_->Input();
+    in.FIsSnapping = false;
+    in.FStroking = false;
+    AOut = window_->viewToPaper(sFPos{Single(AFrom.x), Single(AFrom.y)});
+    if (in.gridSnapStroke(AOut, AFrom)) return false;
+    AOut = window_->viewToPaper(sFPos{Single(ATo.x), Single(ATo.y)});
+    return in.gridSnapStroke(AOut, ATo);
+  }
+
+  SRenderSettings settings_;
+  CGridScreen screen_;
+  testsupport::CToolWindow tool_;
+  testsupport::CMainWindow main_;
+  std::unique_ptr<TDrawWindow> window_;
+};
+
+TEST_F(GridOverlayWindow, GridSwitchAndCroppingOfTheLastDrawing) {
+  main_.prefs.gridSize = sSize{8, 8};
+  EXPECT_FALSE(window_->gridVisible());
+  window_->paper()->SwitchVisibleGrid();
+  EXPECT_TRUE(window_->gridVisible());
+  Show(9000, 0, false);
+  EXPECT_EQ(window_->gridCropping().x, 1);
+  EXPECT_EQ(window_->gridCropping().y, 1);
+  Show(36000, 0, false);
+  EXPECT_EQ(window_->gridCropping().x, 0);
+  // Hidden, the grid is not drawn and the last counts stay.
+  Show(9000, 0, false);
+  window_->paper()->SwitchVisibleGrid();
+  Show(36000, 0, false);
+  EXPECT_EQ(window_->gridCropping().x, 1);
+}
+
+TEST_F(GridOverlayWindow, StrokeGridSnapOnTheDrawnLines) {
+  window_->paper()->SwitchVisibleGrid();
+  const struct {
+    const char* what;
+    sSize grid;
+    int32_t scale;
+    Single degree;
+    bool mirror;
+    TPoint from, to;
+    bool accepted;
+    bool vertical;
+    Single line;  // the paper column (vertical) or row followed
+  } cases[] = {
+      {"within sqrt(24) of the start", {16, 16}, 36000, 0, false, {100, 100}, {104, 102}, false,
+       false, 0},
+      {"just past it", {16, 16}, 36000, 0, false, {100, 100}, {105, 100}, true, false, -1},
+      {"mostly horizontal", {16, 16}, 36000, 0, false, {100, 100}, {120, 108}, true, false, -1},
+      {"exactly 45 degrees goes vertical", {16, 16}, 36000, 0, false, {100, 100}, {110, 110},
+       true, true, -1},
+      {"mostly vertical", {16, 16}, 36000, 0, false, {100, 100}, {103, 120}, true, true, -1},
+      {"a view turned 90 degrees turns the choice", {16, 16}, 36000, 90, false, {100, 100},
+       {120, 100}, true, true, -1},
+      {"every second line at 25 %", {8, 8}, 9000, 0, false, {100, 100}, {100, 120}, true, true,
+       -2},
+      {"a grid of 0 snaps at 2 (every second line at 100 %)", {0, 0}, 36000, 0, false,
+       {101, 100}, {101, 120}, true, true, -3},
+      {"every third line of 3, the view inside the paper", {3, 3}, 36000, 0, false, {60, 100},
+       {60, 130}, true, true, -4},
+      {"every fourth line of 2 at 60 %", {2, 2}, 21600, 0, false, {100, 100}, {130, 104}, true,
+       false, -5},
+  };
+  for (const auto& c : cases) {
+    main_.prefs.gridSize = c.grid;
+    Show(c.scale, c.degree, c.mirror);
+    sFPos p{0, 0};
+    const bool ok = Snap(c.from, c.to, p);
+    ASSERT_EQ(ok, c.accepted) << c.what;
+    if (!ok) continue;
+    TWindowInput& in = window_->Input();
+    EXPECT_EQ(in.FSnapX != -1, c.vertical) << c.what;
+    const sFPos raw = window_->viewToPaper(sFPos{Single(c.to.x), Single(c.to.y)});
+    const Single followed = c.vertical ? p.x : p.y;
+    const Single free = c.vertical ? p.y : p.x;
+    EXPECT_FLOAT_EQ(free, c.vertical ? raw.y : raw.x) << c.what;
+    // The followed line is a drawn one, the one nearest to the point.
+    const int32_t g = clampedGridSize(c.grid).x;
+    const int32_t step = g * (window_->gridCropping().x + 1);
+    const Single along = c.vertical ? raw.x : raw.y;
+    if (c.line >= 0) {
+      EXPECT_FLOAT_EQ(followed, c.line) << c.what;
+    }
+    EXPECT_LE(std::fabs(followed - along), Single(step) / 2 + 0.5f) << c.what;
+    EXPECT_EQ(int32_t(followed) % g, 0) << c.what;
+    if (c.line == -2) EXPECT_EQ(step, 16) << c.what;
+    if (c.line == -3) EXPECT_EQ(step, 4) << c.what;
+    if (c.line == -4) EXPECT_EQ(step, 6) << c.what;
+    if (c.line == -5) EXPECT_EQ(step, 8) << c.what;
+    // An open stroke keeps to the line.
+    in.FStroking = true;
+    sFPos q{0, 0};
+    ASSERT_TRUE(in.gridSnapStroke(q, TPoint{c.to.x + 30, c.to.y + 40})) << c.what;
+    EXPECT_FLOAT_EQ(c.vertical ? q.x : q.y, followed) << c.what;
+    in.FStroking = false;
+  }
+}
+
+// The overlay follows the ruler: rebuilt and repainted on request, cleared
+// when an undo takes the ruler back, drawn again on redo.
+TEST_F(GridOverlayWindow, OverlayFollowsRulerChangesAndUndo) {
+  Show(36000, 0, false);
+  TPaper& paper = *window_->paper();
+  const sSize vp = window_->View().ViewportSize();
+  const auto transparent = [&] { return AllPixels(window_->View().RulerImage(), vp, 0); };
+  ASSERT_TRUE(paper.eventCreateCircleRuler(sRect{0, 0, 400, 400}, true));
+  ASSERT_NE(activeRulerOf(&paper), nullptr);
+  activeRulerOf(&paper)->setVisible(true);
+  const int32_t before = screen_.repaints;
+  window_->RebuildRulerImage();
+  EXPECT_GT(screen_.repaints, before);
+  EXPECT_FALSE(transparent());
+
+  udUpdateType ut{};
+  ASSERT_TRUE(window_->Undo(ut));
+  EXPECT_NE(ut & udutRuler, 0);
+  EXPECT_EQ(activeRulerOf(&paper), nullptr);
+  EXPECT_TRUE(transparent());
+  ASSERT_TRUE(window_->Redo(ut));
+  ASSERT_NE(activeRulerOf(&paper), nullptr);
+  EXPECT_EQ(isShowRuler(&paper), !transparent());
+}
+
+TEST_F(GridOverlayWindow, FigureGridSnapAtTwoForAGridOfZero) {
+  main_.prefs.gridSize = sSize{0, 0};
+  window_->paper()->SwitchVisibleGrid();
+  Show(36000, 0, false);
+  sFPos p{13.2f, 40.9f};
+  window_->Input().snapGridPoint(p, true, false);
+  EXPECT_FLOAT_EQ(p.x, 14);
+  EXPECT_FLOAT_EQ(p.y, 40);
+}
+
+}  // namespace gridOverlay_test

@@ -1,0 +1,184 @@
+// The document grid and the active ruler's overlay over the composed view.
+
+#include <algorithm>
+#include <cmath>
+
+#include "main/docwindow/gridOverlay.h"
+#include "main/docwindow/paperView.h"
+#include "main/docwindow/rulerState.h"
+#include "main/docwindow/rulerView.h"
+#include "main/docwindow/viewOverlays.h"
+#include "main/paper/Paper.h"
+#include "main/raster/pixelMix.h"
+#include "main/raster/tmtc.h"
+#include "main/raster/ttc.h"
+#include "main/rulers/circleRuler.h"
+#include "main/rulers/parallelRuler.h"
+#include "main/rulers/radiantRuler.h"
+#include "main/rulers/rulerPers.h"
+
+namespace viewGridRuler {
+namespace {
+
+// The integer line ends of drawAALine: the view point rounded, ties to even.
+int32_t RoundToPixel(Single AValue) {
+  const Single r = std::nearbyint(AValue);
+  if (!(r > -1e9f)) return -1000000000;
+  if (!(r < 1e9f)) return 1000000000;
+  return int32_t(r);
+}
+
+// The first multiple of AStep at or after AFrom (AFrom >= 1).
+int64_t FirstMultiple(int32_t AFrom, int32_t AStep) {
+  return (int64_t(AFrom) + AStep - 1) / AStep * AStep;
+}
+
+void GridLine(const TViewGeometry& AGeom, TMTC& AVRAM, const sFPos& AFrom, const sFPos& ATo,
+              Cardinal AColor, Cardinal AOpacity) {
+  const sFPos a = AGeom.PaperPos2ViewPos(AFrom, 0);
+  const sFPos b = AGeom.PaperPos2ViewPos(ATo, 0);
+  AVRAM.drawAALine(RoundToPixel(a.x), RoundToPixel(a.y), RoundToPixel(b.x), RoundToPixel(b.y),
+                   AColor, AOpacity, PixelPutCoverage);
+}
+
+}  // namespace
+}  // namespace viewGridRuler
+
+sSize clampedGridSize(const sSize& AGridSize) {
+  return sSize{std::clamp(AGridSize.x, kGridSizeMin, kGridSizeMax),
+               std::clamp(AGridSize.y, kGridSizeMin, kGridSizeMax)};
+}
+
+int32_t gridCroppingCount(int32_t AGrid, Single AZoom) {
+  const int32_t grid = std::clamp(AGrid, kGridSizeMin, kGridSizeMax);
+  if (!(AZoom > 0)) return 0;
+  const Single c = std::ceil(4.0f / (Single(grid) * AZoom));
+  if (!(c >= 2)) return 0;
+  return c > 1e6f ? 999999 : int32_t(c) - 1;
+}
+
+bool drawGrid(TPaperView& AView, TMTC& AVRAM) {
+  using namespace viewGridRuler;
+  const TPaper* paper = AView.Paper();
+  if (paper == nullptr || !paper->isGridVisible() || !AVRAM.isEnable()) return false;
+  const sSize size = paper->PaperSize();
+  const sSize viewport = AView.ViewportSize();
+  if (size.x <= 0 || size.y <= 0 || viewport.x <= 0 || viewport.y <= 0) return false;
+  const TViewGeometry& geom = AView.Geometry();
+  const sBox box = geom.ViewBox2PaperBox(sBox{{{0, 0, viewport.x, viewport.y}}}, 0);
+  int32_t x0 = std::max(box.x, 0), y0 = std::max(box.y, 0);
+  int32_t x1 = std::min(box.x + box.w, size.x), y1 = std::min(box.y + box.h, size.y);
+  if (x1 <= x0 || y1 <= y0) return false;
+  x0 = std::max(x0, 1);
+  y0 = std::max(y0, 1);
+  x1 = std::min(x1, size.x - 1);
+  y1 = std::min(y1, size.y - 1);
+
+  const sSize grid = clampedGridSize(AView.Host().GridSize());
+  const Single z = geom.GetZoomLevel();
+  const int32_t skipX = gridCroppingCount(grid.x, z);
+  const int32_t skipY = gridCroppingCount(grid.y, z);
+  AView.SetGridCropping(skipX, skipY);
+
+  const Cardinal color = AView.Host().GridColor();
+  const Cardinal opacity = color >> 24;
+  bool drawn = false;
+  const int64_t stepX = int64_t(grid.x) * (int64_t(skipX) + 1);
+  for (int64_t x = FirstMultiple(x0, grid.x); x < x1; x += stepX) {
+    GridLine(geom, AVRAM, sFPos{Single(x), Single(y0 - 1)}, sFPos{Single(x), Single(y1 + 1)}, color,
+             opacity);
+    drawn = true;
+  }
+  const int64_t stepY = int64_t(grid.y) * (int64_t(skipY) + 1);
+  for (int64_t y = FirstMultiple(y0, grid.y); y < y1; y += stepY) {
+    GridLine(geom, AVRAM, sFPos{Single(x0 - 1), Single(y)}, sFPos{Single(x1 + 1), Single(y)}, color,
+             opacity);
+    drawn = true;
+  }
+  return drawn;
+}
+
+bool makeRulerImage(TPaperView& AView) {
+  TTC& overlay = AView.RulerImage();
+  const TPaper* paper = AView.Paper();
+  const bool exists = overlay.isEnable();
+  TRulerData* ruler = activeRulerOf(paper);
+  if (!canUseRuler(paper) || ruler == nullptr || !exists) {
+    if (exists) overlay.fillAll(0);
+    return false;
+  }
+  overlay.fillAll(0x00FFFFFFu);
+
+  const TViewGeometry& geom = AView.Geometry();
+  const bool editing = AView.IsRulerEditing();
+  const bool flip = geom.FViewFlipHorizontal;
+  const Single scale = geom.GetZoomLevel();
+  const Single rad = geom.FViewRad;
+  const bool handles = AView.Host().RulerToolSelected();
+  switch (ruler->FRulerType) {
+    case typeRulerPersOne:
+    case typeRulerPersTwo:
+    case typeRulerPersThree: {
+      auto* pers = dynamic_cast<TPerspectiveData*>(ruler);
+      if (pers == nullptr) return false;
+      pers->initViewData(editing);
+      setPersViewPos(geom, *pers, editing);
+      pers->setPaperToViewAngle(editing);
+      if (AView.Host().isEventPlaying()) {
+        // A recorded drag works on the relative handles in paper pixels,
+        // as the live one does from its press.
+        pers->calcRelativeControlPoint();
+        setPersRelativePos(geom, *pers);
+      }
+      pers->drawPers(overlay, flip, handles, scale, rad);
+      return true;
+    }
+    case typeRulerParallel: {
+      const auto* parallel = dynamic_cast<const TParallelData*>(ruler);
+      if (parallel == nullptr) return false;
+      parallel->drawRuler(overlay, flip, editing, scale, rad);
+      return true;
+    }
+    case typeRulerRadiation: {
+      const auto* radiant = dynamic_cast<const TRadiantData*>(ruler);
+      if (radiant == nullptr) return false;
+      const sFPos centre =
+          geom.PaperPos2ViewPos(editing ? radiant->FTmpRulerData.pos : radiant->FRulerData.pos, 0);
+      radiant->drawRuler(overlay, centre, editing, flip, scale, rad);
+      return true;
+    }
+    case typeRulerCircle: {
+      auto* circle = dynamic_cast<TCircleRulerData*>(ruler);
+      if (circle == nullptr) return false;
+      setCircleRulerViewPos(geom, *circle, editing);
+      circle->drawRuler(overlay, flip, handles, editing, scale, rad);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// Per pixel: MixPixelSourceAlpha with the overlay pixel as the colour and the
+// ruler's opacity as coverage, so the weight is overlay alpha x opacity div
+// 255 and AVRAM's alpha stays.
+bool mixRulerImage(const TPaperView& AView, TMTC& AVRAM, const sBox& ABox) {
+  const TPaper* paper = AView.Paper();
+  const TRulerData* ruler = activeRulerOf(paper);
+  if (!canUseRuler(paper) || ruler == nullptr) return false;
+  const TTC& overlay = AView.RulerImage();
+  if (!overlay.isEnable() || !AVRAM.isEnable()) return false;
+  const int32_t x0 = std::max(ABox.x, 0), y0 = std::max(ABox.y, 0);
+  const int32_t x1 = std::min({ABox.x + ABox.w, overlay.Width(), AVRAM.Width()});
+  const int32_t y1 = std::min({ABox.y + ABox.h, overlay.Height(), AVRAM.Height()});
+  const Cardinal opacity = AView.IsRulerEditing() ? ruler->FTmpDens : ruler->FDens;
+  for (int32_t y = y0; y < y1; ++y) {
+    const sBGRA* src = overlay.pixelAt(x0, y);
+    sBGRA* dst = AVRAM.pixelAt(x0, y);
+    for (int32_t x = x0; x < x1; ++x, ++src, ++dst) {
+      if (src->A == 0) continue;
+      MixPixelSourceAlpha(dst, src->all, opacity);
+    }
+  }
+  return true;
+}
