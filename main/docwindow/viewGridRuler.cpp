@@ -124,12 +124,14 @@ bool makeRulerImage(TPaperView& AView) {
       pers->initViewData(editing);
       setPersViewPos(geom, *pers, editing);
       pers->setPaperToViewAngle(editing);
-      if (AView.Host().isEventPlaying()) {
-        // A recorded drag works on the relative handles in paper pixels,
-        // as the live one does from its press.
-        pers->calcRelativeControlPoint();
-        setPersRelativePos(geom, *pers);
-      }
+      // The rotation and level handles hang off the view's points at the
+      // view's angles; the stored copy holds them only as of the last press,
+      // so they are placed again where drawPers shows them and a press or
+      // double click looks for them.
+      pers->calcRelativeControlPoint();
+      // A recorded drag works on the relative handles in paper pixels, as the
+      // live one does from its press.
+      if (AView.Host().isEventPlaying()) setPersRelativePos(geom, *pers);
       pers->drawPers(overlay, flip, handles, scale, rad);
       return true;
     }
