@@ -519,7 +519,9 @@ TEST(PaperViewWindow, HeadlessWindowDrawsNothing) {
   EXPECT_EQ(window.View().PaperViewImage().Width(), 0);
 }
 
-TEST(PaperViewOverlays, OverlaysNotBuiltYetDrawNothing) {
+// Without a document the grid, the ruler overlay and the figure outline have
+// nothing to draw: each answers false and the image stays as it was.
+TEST(PaperViewOverlays, WithoutADocumentNothingIsDrawn) {
   TTestHost host;
   TPaperView view(host);
   TMTC image(4, 4);
@@ -529,9 +531,14 @@ TEST(PaperViewOverlays, OverlaysNotBuiltYetDrawNothing) {
   EXPECT_FALSE(makeRulerImage(view));
   EXPECT_FALSE(mixRulerImage(view, image, box));
   EXPECT_FALSE(drawGlyphOutline(view, image, box));
-  EXPECT_FALSE(showGlyph(view));
   for (int32_t y = 0; y < 4; ++y)
     for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(image.pixelAt(x, y)->all, 0x11223344u);
+}
+
+TEST(PaperViewOverlays, ShowGlyphNotBuiltYetAnswersFalse) {
+  TTestHost host;
+  TPaperView view(host);
+  EXPECT_FALSE(showGlyph(view));
 }
 
 // Previewing a blend mode sets the active layer's mode without recording it
