@@ -410,9 +410,10 @@ void TFormRulerOption::applyPreview(QObject* /*ASender*/) {
   if (ruler == nullptr) return;
   bool modified = false;
   (void)FFrame->getRulerOption(ruler, modified);
+  // The window's overlay rebuild asks for the repaint itself; the composed
+  // view reaches the screen with it, once per change.
   FDrawWindow->RebuildRulerImage();
   FDrawWindow->RedrawViewImage();
-  FDrawWindow->Repaint();
 }
 
 bool TFormRulerOption::getRulerOption(TRulerData* ARuler, bool& AModified) {
