@@ -452,6 +452,35 @@ TEST_F(RulerEditing, AHiddenRulerLeavesEveryHandlerIdleAndTheDoubleClickFallsBac
   EXPECT_EQ(dynamic_cast<TParallelData&>(Active()).FRulerData.angle, 0.0f);
 }
 
+// Fixing a stroke's perspective snap brings the ruler's view copy up to the
+// view, as the overlay's rebuild does, its handles where the overlay shows
+// them.
+TEST_F(RulerEditing, APerspectiveSnapRefreshesTheViewCopy) {
+  ASSERT_TRUE(window_->createOnePointPers());
+  auto& pers = dynamic_cast<TPerspectiveData&>(Active());
+  tools_.mode = tskDrawLocus;
+  tools_.detail = tdPencil5;
+  input().changeSnap();
+  ASSERT_TRUE(input().canSnapRuler());
+  window_->RebuildRulerImage();
+  const sFPos turn = pers.FViewEyeLevel.rotPoint1.pos;
+  pers.FViewEyeLevel.rotPoint1.pos = sFPos{-999, -999};
+  pers.FViewEyeLevel.movePoint.pos = sFPos{-999, -999};
+  pers.FViewGridPoint.floorPoint1.pos = sFPos{-999, -999};
+  sFPos end{60, 42};
+  EXPECT_TRUE(input().snapPaint(sFPos{30, 40}, end, 1.0f, true));
+  const TViewGeometry& g = window_->View().Geometry();
+  const sFPos eye = g.PaperPos2ViewPos(pers.FEyeLevel.movePoint.pos, 0);
+  const sFPos floor = g.PaperPos2ViewPos(pers.FGridPoint.floorPoint1.pos, 0);
+  EXPECT_FLOAT_EQ(pers.FViewEyeLevel.movePoint.pos.x, eye.x);
+  EXPECT_FLOAT_EQ(pers.FViewEyeLevel.movePoint.pos.y, eye.y);
+  EXPECT_FLOAT_EQ(pers.FViewGridPoint.floorPoint1.pos.x, floor.x);
+  EXPECT_FLOAT_EQ(pers.FViewGridPoint.floorPoint1.pos.y, floor.y);
+  // The eye level's turn handle where the overlay draws it.
+  EXPECT_FLOAT_EQ(pers.FViewEyeLevel.rotPoint1.pos.x, turn.x);
+  EXPECT_FLOAT_EQ(pers.FViewEyeLevel.rotPoint1.pos.y, turn.y);
+}
+
 // ---------------------------------------------------------------------------
 // Dialogs
 
