@@ -10,6 +10,7 @@
 #include "main/brush/stroke.h"
 #include "main/brush/strokeMngr5.h"
 #include "main/docwindow/rulerState.h"
+#include "main/docwindow/rulerView.h"
 #include "main/docwindow/windowInput.h"
 #include "main/paper/Paper.h"
 #include "main/rulers/circleRuler.h"
@@ -115,6 +116,13 @@ bool TWindowInput::snapPaint(const sFPos& APos0, sFPos& APos1, Single APrs, bool
                                                       : nullptr;
   if (!FIsSnapping) {
     if (pers != nullptr) {
+      // The view copy follows the view as it is now, as after an overlay
+      // rebuild (the turn and level handles placed again off its points),
+      // so the handles the hover test finds stay where they show.
+      if (const TViewGeometry* geom = FWindow.rulerViewGeometry()) {
+        setPersViewPos(*geom, *pers, false);
+        pers->calcRelativeControlPoint();
+      }
       if (!figureMode && !pers->canSnapStart(APos0, APos1)) return false;
       pers->setSnapPaint(APos0, APos1);
     } else if (parallel != nullptr) {

@@ -163,7 +163,7 @@ bool makeRulerImage(TPaperView& AView) {
 
 // Per pixel: MixPixelSourceAlpha with the overlay pixel as the colour and the
 // ruler's opacity as coverage, so the weight is overlay alpha x opacity div
-// 255 and AVRAM's alpha stays.
+// 255 and AVRAM's alpha stays (MixSourceAlphaRow, row by row).
 bool mixRulerImage(const TPaperView& AView, TMTC& AVRAM, const sBox& ABox) {
   const TPaper* paper = AView.Paper();
   const TRulerData* ruler = activeRulerOf(paper);
@@ -174,13 +174,8 @@ bool mixRulerImage(const TPaperView& AView, TMTC& AVRAM, const sBox& ABox) {
   const int32_t x1 = std::min({ABox.x + ABox.w, overlay.Width(), AVRAM.Width()});
   const int32_t y1 = std::min({ABox.y + ABox.h, overlay.Height(), AVRAM.Height()});
   const Cardinal opacity = AView.IsRulerEditing() ? ruler->FTmpDens : ruler->FDens;
-  for (int32_t y = y0; y < y1; ++y) {
-    const sBGRA* src = overlay.pixelAt(x0, y);
-    sBGRA* dst = AVRAM.pixelAt(x0, y);
-    for (int32_t x = x0; x < x1; ++x, ++src, ++dst) {
-      if (src->A == 0) continue;
-      MixPixelSourceAlpha(dst, src->all, opacity);
-    }
-  }
+  if (x1 <= x0) return true;
+  for (int32_t y = y0; y < y1; ++y)
+    MixSourceAlphaRow(AVRAM.pixelAt(x0, y), overlay.pixelAt(x0, y), size_t(x1 - x0), opacity);
   return true;
 }

@@ -479,25 +479,26 @@ TEST_F(GridOverlayWindow, StrokeGridSnapOnTheDrawnLines) {
     TPoint from, to;
     bool accepted;
     bool vertical;
-    Single line;  // the paper column (vertical) or row followed
+    Single line;   // the paper column (vertical) or row followed; -1: any drawn one
+    int32_t step;  // the spacing of the drawn lines
   } cases[] = {
       {"within sqrt(24) of the start", {16, 16}, 36000, 0, false, {100, 100}, {104, 102}, false,
-       false, 0},
-      {"just past it", {16, 16}, 36000, 0, false, {100, 100}, {105, 100}, true, false, -1},
-      {"mostly horizontal", {16, 16}, 36000, 0, false, {100, 100}, {120, 108}, true, false, -1},
+       false, -1, 16},
+      {"just past it", {16, 16}, 36000, 0, false, {100, 100}, {105, 100}, true, false, -1, 16},
+      {"mostly horizontal", {16, 16}, 36000, 0, false, {100, 100}, {120, 108}, true, false, -1, 16},
       {"exactly 45 degrees goes vertical", {16, 16}, 36000, 0, false, {100, 100}, {110, 110},
-       true, true, -1},
-      {"mostly vertical", {16, 16}, 36000, 0, false, {100, 100}, {103, 120}, true, true, -1},
+       true, true, -1, 16},
+      {"mostly vertical", {16, 16}, 36000, 0, false, {100, 100}, {103, 120}, true, true, -1, 16},
       {"a view turned 90 degrees turns the choice", {16, 16}, 36000, 90, false, {100, 100},
-       {120, 100}, true, true, -1},
+       {120, 100}, true, true, -1, 16},
       {"every second line at 25 %", {8, 8}, 9000, 0, false, {100, 100}, {100, 120}, true, true,
-       -2},
+       -1, 16},
       {"a grid of 0 snaps at 2 (every second line at 100 %)", {0, 0}, 36000, 0, false,
-       {101, 100}, {101, 120}, true, true, -3},
+       {101, 100}, {101, 120}, true, true, -1, 4},
       {"every third line of 3, the view inside the paper", {3, 3}, 36000, 0, false, {60, 100},
-       {60, 130}, true, true, -4},
+       {60, 130}, true, true, -1, 6},
       {"every fourth line of 2 at 60 %", {2, 2}, 21600, 0, false, {100, 100}, {130, 104}, true,
-       false, -5},
+       false, -1, 8},
   };
   for (const auto& c : cases) {
     main_.prefs.gridSize = c.grid;
@@ -521,10 +522,7 @@ TEST_F(GridOverlayWindow, StrokeGridSnapOnTheDrawnLines) {
     }
     EXPECT_LE(std::fabs(followed - along), Single(step) / 2 + 0.5f) << c.what;
     EXPECT_EQ(int32_t(followed) % g, 0) << c.what;
-    if (c.line == -2) EXPECT_EQ(step, 16) << c.what;
-    if (c.line == -3) EXPECT_EQ(step, 4) << c.what;
-    if (c.line == -4) EXPECT_EQ(step, 6) << c.what;
-    if (c.line == -5) EXPECT_EQ(step, 8) << c.what;
+    EXPECT_EQ(step, c.step) << c.what;
     // An open stroke keeps to the line.
     in.FStroking = true;
     sFPos q{0, 0};

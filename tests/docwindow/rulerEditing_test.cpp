@@ -351,7 +351,7 @@ TEST_F(RulerEditing, ShiftTurnsTheParallelRulerInExact15DegreeStepsAtTheDragLeng
     EXPECT_EQ(canvas.lines[0].size(), 2u);
     const uint32_t events = Events();
     input().FormMouseUp(TMouseButton::mbLeft, ssLeft | ssShift, end.x, end.y);
-    EXPECT_LE(Events(), events + 1);
+    EXPECT_EQ(Events(), events + 1);
     const double stored = double(ruler.FRulerData.angle) * 180 / std::numbers::pi;
     EXPECT_NEAR(stored, 15 * std::round(stored / 15), 1e-4) << stored;
     EXPECT_NEAR(std::remainder(stored - degrees, 360), 0, 1e-3);
@@ -452,6 +452,35 @@ TEST_F(RulerEditing, AHiddenRulerLeavesEveryHandlerIdleAndTheDoubleClickFallsBac
   EXPECT_EQ(dynamic_cast<TParallelData&>(Active()).FRulerData.angle, 0.0f);
 }
 
+// Fixing a stroke's perspective snap brings the ruler's view copy up to the
+// view, as the overlay's rebuild does, its handles where the overlay shows
+// them.
+TEST_F(RulerEditing, APerspectiveSnapRefreshesTheViewCopy) {
+  ASSERT_TRUE(window_->createOnePointPers());
+  auto& pers = dynamic_cast<TPerspectiveData&>(Active());
+  tools_.mode = tskDrawLocus;
+  tools_.detail = tdPencil5;
+  input().changeSnap();
+  ASSERT_TRUE(input().canSnapRuler());
+  window_->RebuildRulerImage();
+  const sFPos turn = pers.FViewEyeLevel.rotPoint1.pos;
+  pers.FViewEyeLevel.rotPoint1.pos = sFPos{-999, -999};
+  pers.FViewEyeLevel.movePoint.pos = sFPos{-999, -999};
+  pers.FViewGridPoint.floorPoint1.pos = sFPos{-999, -999};
+  sFPos end{60, 42};
+  EXPECT_TRUE(input().snapPaint(sFPos{30, 40}, end, 1.0f, true));
+  const TViewGeometry& g = window_->View().Geometry();
+  const sFPos eye = g.PaperPos2ViewPos(pers.FEyeLevel.movePoint.pos, 0);
+  const sFPos floor = g.PaperPos2ViewPos(pers.FGridPoint.floorPoint1.pos, 0);
+  EXPECT_FLOAT_EQ(pers.FViewEyeLevel.movePoint.pos.x, eye.x);
+  EXPECT_FLOAT_EQ(pers.FViewEyeLevel.movePoint.pos.y, eye.y);
+  EXPECT_FLOAT_EQ(pers.FViewGridPoint.floorPoint1.pos.x, floor.x);
+  EXPECT_FLOAT_EQ(pers.FViewGridPoint.floorPoint1.pos.y, floor.y);
+  // The eye level's turn handle where the overlay draws it.
+  EXPECT_FLOAT_EQ(pers.FViewEyeLevel.rotPoint1.pos.x, turn.x);
+  EXPECT_FLOAT_EQ(pers.FViewEyeLevel.rotPoint1.pos.y, turn.y);
+}
+
 // ---------------------------------------------------------------------------
 // Dialogs
 
@@ -488,23 +517,39 @@ TEST_F(RulerEditing, ThePropertyDialogRecordsOnOkAndRestoresTheOverlayOnCancel) 
   ASSERT_TRUE(window_->createParallelRuler());
   auto& ruler = dynamic_cast<TParallelData&>(Active());
   const uint32_t colour = ruler.FRulerData.color;
+  const auto overlay = [this] {
+    std::vector<Cardinal> out;
+    const TTC& image = window_->View().RulerImage();
+    const sSize vp = window_->View().ViewportSize();
+    for (int32_t y = 0; y < vp.y; ++y)
+      for (int32_t x = 0; x < vp.x; ++x) out.push_back(image.pixelAt(x, y)->all);
+    return out;
+  };
+  const std::vector<Cardinal> stored = overlay();
   for (const bool ok : {false, true}) {
     SCOPED_TRACE(ok ? "OK" : "Cancel");
     bool seen = false;
+    std::vector<Cardinal> previewed;
     CScopedRulerDialogs dialogs(
         {nullptr, [&](TDrawWindow& w, TRulerData& r, std::string&, bool& AModified) {
            // The overlay shows the editing copy while the dialog edits it.
            seen = w.isRulerEditing() && &r == &ruler && r.FTmpDens == r.FDens;
            ruler.setColor(0xFF20A040u, true);
+           w.RebuildRulerImage();
+           previewed = overlay();
            AModified = true;
            return ok;
          }});
     const uint32_t events = Events();
     EXPECT_EQ(window_->doRulerOptionWin(), ok);
     EXPECT_TRUE(seen);
+    EXPECT_NE(previewed, stored);
     EXPECT_FALSE(window_->isRulerEditing());
     EXPECT_EQ(Events(), events + (ok ? 1 : 0));
     EXPECT_EQ(ruler.FRulerData.color, ok ? 0xFF20A040u : colour);
+    // Cancelled, the overlay is drawn from the stored data again; accepted,
+    // the stored data is what the preview showed.
+    EXPECT_EQ(overlay(), ok ? previewed : stored);
   }
 }
 

@@ -329,6 +329,53 @@ TEST_F(RulerSnap, CircleStrokeAcrossTheSeamPaintsTheSkippedPointsWithRisingPress
   EXPECT_FALSE(Painted().empty());
 }
 
+// Grid snapping of a stroke driven by the mouse: nothing is painted until the
+// pointer has moved more than sqrt(24) view pixels from the press; then the
+// stroke begins at the press moved onto the grid line its direction chose
+// and keeps to that line (exactly 45 degrees counts as vertical).
+TEST_F(RulerSnap, GridSnappedStrokeFollowsTheLineItsDirectionChose) {
+  main_.prefs.gridSize = sSize{16, 16};
+  paper_->SwitchVisibleGrid();
+  window_.grid = true;
+  input_.changeSnap();
+  ASSERT_TRUE(input_.canSnapGrid());
+  const struct {
+    const char* what;
+    std::vector<TPoint> points;
+    bool painted;
+    bool vertical;
+    Single line;
+  } cases[] = {
+      {"within sqrt(24) of the press", {{100, 100}, {102, 102}, {103, 101}}, false, false, 0},
+      {"exactly 45 degrees goes vertical", {{30, 30}, {36, 36}, {45, 45}, {60, 60}}, true, true,
+       32},
+      {"mostly horizontal", {{30, 30}, {38, 33}, {50, 36}, {70, 38}}, true, false, 32},
+      {"mostly vertical", {{70, 20}, {72, 30}, {75, 50}, {77, 70}}, true, true, 64},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t before = RecordedPoints().size();
+    Stroke(c.points);
+    EXPECT_FALSE(input_.FStroking);
+    EXPECT_FALSE(input_.FIsSnapping);
+    const std::vector<SStrokeData> all = RecordedPoints();
+    if (!c.painted) {
+      EXPECT_EQ(all.size(), before);
+      continue;
+    }
+    ASSERT_GT(all.size(), before + 2);
+    const TPoint press = c.points.front();
+    // The first point is the press on the line.
+    EXPECT_EQ(c.vertical ? all[before].y : all[before].x,
+              Single(c.vertical ? press.y : press.x));
+    for (size_t i = before; i < all.size(); ++i)
+      EXPECT_EQ(c.vertical ? all[i].x : all[i].y, c.line) << all[i].x << "," << all[i].y;
+    // The free axis follows the pointer to the release.
+    EXPECT_EQ(c.vertical ? all.back().y : all.back().x,
+              Single(c.vertical ? c.points.back().y : c.points.back().x));
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Figures and boxes
 
