@@ -6,11 +6,19 @@
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <exception>
 
 #include "gui/docwindow/drawWindowWidget.h"
 
 void TDrawWindowWidget::SendTextMessages(std::vector<STextMessage> AMessages) {
-  for (STextMessage& m : AMessages) (void)FWindow->textWndProc(m);
+  // A failure of the editor must not cross the toolkit's event handling; the
+  // window has already closed the composition and put its font back, and
+  // the rest of this input goes with it.
+  try {
+    for (STextMessage& m : AMessages) (void)FWindow->textWndProc(m);
+  } catch (const std::exception&) {
+    FImContext.Composing() = false;
+  }
 }
 
 void TDrawWindowWidget::SendKeyText(QKeyEvent& AEvent) {

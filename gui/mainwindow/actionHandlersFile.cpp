@@ -95,7 +95,7 @@ void TMainActionHandlers::History(bool ARedo) {
   TDrawWindow* w = FHost.ActiveDrawWindow();
   if (w == nullptr || w->paper() == nullptr) return;
   if (w->isTextEditing()) {
-    (void)(ARedo ? textRedo(*w) : textUndo(*w));
+    (void)(ARedo ? w->textRedo() : w->textUndo());
     return;
   }
   udUpdateType ut = 0;

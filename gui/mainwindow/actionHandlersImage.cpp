@@ -194,7 +194,7 @@ void TMainActionHandlers::ExecuteSelect(TMainAction AAction) {
     case A::ActSelCancel:
       if (!Guard(*w, TEditGuard::G1)) return;
       if (w->isTextEditing()) {
-        (void)(AAction == A::ActSelAll ? textSelectAll(*w) : textSelectClear(*w));
+        (void)(AAction == A::ActSelAll ? w->textSelectAll() : w->textSelectClear());
         w->Repaint();
         return;
       }

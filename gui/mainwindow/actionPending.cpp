@@ -3,13 +3,6 @@
 #include <array>
 #include <utility>
 
-#include "main/docwindow/drawWindow.h"
-
-bool textUndo(TDrawWindow& AWindow) { return AWindow.textUndo(); }
-bool textRedo(TDrawWindow& AWindow) { return AWindow.textRedo(); }
-bool textSelectAll(TDrawWindow& AWindow) { return AWindow.textSelectAll(); }
-bool textSelectClear(TDrawWindow& AWindow) { return AWindow.textSelectClear(); }
-
 namespace {
 
 using A = TMainAction;

@@ -12,18 +12,9 @@
 #include "gui/mainwindow/mainActions.h"
 
 class IFilterWindow;
-class TDrawWindow;
 class TFlowImage;
 
 // ---- Dialogs of the shell
-
-// ---- Commands of the document window
-// The edited text's own undo, redo and selection, in the window's editor;
-// false when no text layer is edited.
-bool textUndo(TDrawWindow& AWindow);
-bool textRedo(TDrawWindow& AWindow);
-bool textSelectAll(TDrawWindow& AWindow);
-bool textSelectClear(TDrawWindow& AWindow);
 
 // ---- Filters
 // The filter command each filter action runs ("runFilterLevels", ...); empty

@@ -31,13 +31,13 @@ bool TInputRouter::routeInputMessage(const SRoutedMessage& AMsg) {
 
 bool TInputRouter::routeTextMessage(const SRoutedMessage& AMsg) {
   STextMessage msg;
+  // The system keys (Alt held, F10) are not the text's: their releases must
+  // still reach the window's and the tool window's key-up handling.
   switch (AMsg.Kind) {
     case TRoutedKind::KeyDown:
-    case TRoutedKind::SysKeyDown:
       msg.kind = ETextMessage::KeyDown;
       break;
     case TRoutedKind::KeyUp:
-    case TRoutedKind::SysKeyUp:
       msg.kind = ETextMessage::KeyUp;
       break;
     default:

@@ -142,7 +142,7 @@ class TInputRouter {
   // stage: true when it took the key. A key the stage translates is typed
   // (its text as characters, one message a UTF-16 unit) and taken, so that
   // its shortcut does not run; keys with Ctrl or Alt are left to the
-  // shortcuts.
+  // shortcuts, and the system keys (down and up) are not offered at all.
   bool routeTextMessage(const SRoutedMessage& AMsg);
   bool handleKeyDown(const SRoutedMessage& AMsg);
   bool handleSysKeyDown(const SRoutedMessage& AMsg);

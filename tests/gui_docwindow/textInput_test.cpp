@@ -14,6 +14,7 @@
 #include <QTextCharFormat>
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -36,6 +37,8 @@ namespace textInput_test {
 
 std::vector<std::string> gCalls;
 bool gVertical = false;
+// The editor's typing of a composition fails.
+bool gFailInput = false;
 const sFPos kCandidate{20, 30};
 
 void Note(std::string ACall) { gCalls.push_back(std::move(ACall)); }
@@ -76,7 +79,10 @@ class CFakeEditor final : public TFontTextEditor {
     Note("property " + Joined(AAttributes) + " | " + Joined(AClauses) + " | " +
          Utf16ToUtf8(AResult));
   }
-  void inputIME(const std::u16string& AText) override { Note("inputIME " + Utf16ToUtf8(AText)); }
+  void inputIME(const std::u16string& AText) override {
+    Note("inputIME " + Utf16ToUtf8(AText));
+    if (gFailInput) throw std::runtime_error("input failed");
+  }
   void endIME(int32_t ALength) override {
     FPrepared = false;
     Note("endIME " + std::to_string(ALength));
@@ -192,6 +198,7 @@ class TextInput : public ::testing::Test {
   void SetUp() override {
     gCalls.clear();
     gVertical = false;
+    gFailInput = false;
     host_.Area().resize(800, 600);
     host_.Area().show();
     widget_ = host_.NewPaper(120, 100);
@@ -413,6 +420,24 @@ TEST_F(TextInput, EndingTheEditClosesAnOpenComposition) {
   gCalls.clear();
   Send(Commit("か"));
   EXPECT_TRUE(gCalls.empty());
+}
+
+// An editor that fails to type the result leaves the composition ended and
+// its font restored; the failure stays inside the window.
+TEST_F(TextInput, AFailingCompositionEndStaysInsideTheWindow) {
+  const ScopedTextFactories fakes(true);
+  PressText(30, 30);
+  ASSERT_TRUE(widget_->Window().isTextEditing());
+  Send(Preedit("か", {{0, 1, false}}));
+  ASSERT_TRUE(widget_->InputMethodContext().isOpen());
+  gCalls.clear();
+  gFailInput = true;
+  EXPECT_NO_THROW(Send(Commit("か")));
+  gFailInput = false;
+  EXPECT_TRUE(Has("endIME 1"));
+  EXPECT_FALSE(widget_->InputMethodContext().isOpen());
+  EXPECT_EQ(widget_->inputMethodQuery(Qt::ImFont).value<QFont>(), widget_->font());
+  EXPECT_TRUE(widget_->Window().isTextEditing());
 }
 
 // The clipboard commands act on the edited text: the selection copied as

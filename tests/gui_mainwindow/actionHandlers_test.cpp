@@ -674,10 +674,10 @@ TEST_F(Handlers, PrintCommandAsksThePrintersDialogForTheActiveWindow) {
 // do nothing.
 TEST_F(Handlers, TextCommandsAnswerFalseWhileNoTextIsEdited) {
   ASSERT_FALSE(w().isTextEditing());
-  EXPECT_FALSE(textUndo(w()));
-  EXPECT_FALSE(textRedo(w()));
-  EXPECT_FALSE(textSelectAll(w()));
-  EXPECT_FALSE(textSelectClear(w()));
+  EXPECT_FALSE(w().textUndo());
+  EXPECT_FALSE(w().textRedo());
+  EXPECT_FALSE(w().textSelectAll());
+  EXPECT_FALSE(w().textSelectClear());
 }
 
 TEST_F(Handlers, DeclaredCommandsNotBuiltYetAnswerCancelled) {

@@ -433,6 +433,41 @@ TEST_F(RulerDialogs, RadiantTrackbarPreviewsAtOnceAndCancelKeepsTheRuler) {
   EXPECT_EQ(ruler.FRulerData, before);
 }
 
+// The window's property command over the real dialog: the change shows at
+// once while the ruler is edited; Cancel records nothing and keeps the
+// ruler, OK records the change once.
+TEST_F(RulerDialogs, ThePropertyCommandRecordsOnlyWhatOKAccepts) {
+  ASSERT_TRUE(Paper().eventCreateRadiantRuler(kPaperRect, false));
+  auto& ruler = dynamic_cast<TRadiantData&>(Active());
+  const SRadiantData before = ruler.FRulerData;
+  const auto events = [this] { return Paper().__getEventMngr()->getEventCnt(); };
+  const uint32_t start = events();
+  ScriptedModalRunner runner;
+  for (const bool ok : {false, true}) {
+    runner.Then([&, ok](QDialog& d) {
+      EXPECT_TRUE(window->isRulerEditing());
+      TFrameOptRadiant* frame = As<TFormRulerOption>(d).FFrameRadiant;
+      EXPECT_NE(frame, nullptr);
+      if (frame == nullptr) return int(mrCancel);
+      const int32_t repaints = screen.repaints;
+      frame->tbrOpacity->SetPosition(1.0f);
+      EXPECT_EQ(ruler.FTmpDens, 255);
+      EXPECT_GT(screen.repaints, repaints);
+      return int(ok ? mrOk : mrCancel);
+    });
+  }
+  EXPECT_FALSE(window->doRulerOptionWin());
+  EXPECT_EQ(events(), start);
+  EXPECT_EQ(ruler.FDens, 153);
+  EXPECT_EQ(ruler.FRulerData, before);
+  EXPECT_FALSE(window->isRulerEditing());
+  EXPECT_TRUE(window->doRulerOptionWin());
+  EXPECT_EQ(events(), start + 1);
+  EXPECT_EQ(ruler.FDens, 255);
+  EXPECT_FALSE(window->isRulerEditing());
+  EXPECT_EQ(runner.Runs(), 2);
+}
+
 TEST_F(RulerDialogs, CircleDiameter301GivesRadius150Point5) {
   ASSERT_TRUE(Paper().eventCreateCircleRuler(kPaperRect, false));
   auto& ruler = dynamic_cast<TCircleRulerData&>(Active());
