@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <algorithm>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "main/raster/rectConvert.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vclUtil.h"
+#include "main/raster/warning.h"
 #include "main/text/textEditor.h"
 #include "main/text/textGlyphs.h"
 #include "support/handText.h"
@@ -42,6 +45,8 @@ struct SEditorScript {
   bool inputable = true;
   bool prepared = false;
   bool vertical = false;
+  // inputIME runs out of memory.
+  bool failInput = false;
   int32_t caretReads = 0;
   sFPos candidate{12, 20};
   std::vector<std::array<sFPos, 4>> selection;
@@ -131,6 +136,7 @@ class CFakeEditor final : public TFontTextEditor {
     std::string t = "inputIME";
     for (char16_t c : AText) t += " " + Hex(c);
     Log(t);
+    if (gScript->failInput) throw std::bad_alloc();
   }
   void endIME(int32_t ALength) override {
     Log("endIME " + std::to_string(ALength));
@@ -163,6 +169,7 @@ class CFakeEditor final : public TFontTextEditor {
     Log("cancel");
     if (FTextListOrg != nullptr) FTextList->copyAll(FTextListOrg.get());
   }
+  void setUndoMask(const CBlockVCH&) override { Log("setUndoMask"); }
 
  private:
   // The text's display rectangle: 10 x 12 pixels a character from the
@@ -461,6 +468,41 @@ TEST_F(TextEditing, ASelectionTextComposesOverAllLayersAndItsCancelDeletesNoLaye
   EXPECT_EQ(paper().getLayerCount(), layers);
 }
 
+// A selection text begun over a selection hands its editor the selection's
+// image, which the editor's undo puts back; a plain text, or no selection,
+// hands nothing.
+TEST_F(TextEditing, ASelectionTextOverASelectionGivesTheEditorTheSelection) {
+  const struct {
+    const char* name;
+    TToolSubKind mode;
+    bool selected;
+    bool handed;
+  } rows[] = {
+      {"selection text over a selection", tskSelectText, true, true},
+      {"selection text without one", tskSelectText, false, false},
+      {"plain text over a selection", tskFillText, true, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.selected) {
+      ASSERT_TRUE(paper().eventSelectRect(paper().FlowImage(), paper().ActiveLayer(),
+                                          sFPos{4, 4}, sFPos{40, 40}, matNew, true));
+    } else {
+      (void)window->doDeselectAll();
+    }
+    tool.mode = row.mode;
+    window->Input().updateEventProcs(false);
+    script.log.clear();
+    Click(sFPos{10, 10});
+    ASSERT_TRUE(window->isTextEditing());
+    const bool handed = std::find(script.log.begin(), script.log.end(), "setUndoMask") !=
+                        script.log.end();
+    EXPECT_EQ(handed, row.handed);
+    window->endTextEdit(false);
+    ASSERT_FALSE(window->isTextEditing());
+  }
+}
+
 // The guards refuse to delete the empty text's layer while a record plays:
 // the edit stays open with its font window, to be tried again.
 TEST_F(TextEditing, AnEmptyTextWhoseLayerCannotGoStaysOpen) {
@@ -681,6 +723,29 @@ TEST_F(TextEditing, CompositionReachesTheEditorAndTheCandidateFollowsInViewPixel
   EXPECT_EQ(script.log,
             (std::vector<std::string>{"forceEndIME", "ime reset", "endIME 0", "undo",
                                       "font setFonwWinInfo"}));
+}
+
+// The editor running out of memory while the composition's result is typed
+// does not escape to the toolkit's event loop: the composition still ends,
+// the input method's font comes back and the failure is told.
+TEST_F(TextEditing, AFailedCompositionResultStillEndsTheComposition) {
+  Click(sFPos{20, 20});
+  ASSERT_TRUE(window->isTextEditing());
+  EXPECT_TRUE(Send(ETextMessage::StartComposition));
+  ASSERT_EQ(ime.face, u"MS UI Gothic");
+  script.failInput = true;
+  script.log.clear();
+  WarningCollector warnings;
+  STextMessage end;
+  end.kind = ETextMessage::EndComposition;
+  end.resultStr = u"\u4EEE";
+  bool handled = true;
+  EXPECT_NO_THROW(handled = window->textWndProc(end));
+  EXPECT_FALSE(handled);
+  EXPECT_EQ(script.log, (std::vector<std::string>{"setImeInputIdx 0", "inputIME 4EEE", "endIME 1"}));
+  EXPECT_EQ(ime.face, u"");
+  EXPECT_EQ(warnings.messages(), std::vector<std::string>{kReportMemory});
+  EXPECT_TRUE(window->isTextEditing());
 }
 
 TEST_F(TextEditing, VerticalTextGetsTheAtFontTurnedByAThreeQuarterTurn) {
