@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "main/docwindow/clipboard.h"
 #include "main/docwindow/cursorNumbers.h"
 #include "main/docwindow/drawWindow.h"
 #include "main/docwindow/textInput.h"
@@ -47,6 +48,8 @@ struct SEditorScript {
   bool vertical = false;
   // inputIME runs out of memory.
   bool failInput = false;
+  // The selected characters copyText hands over.
+  std::u16string selected;
   int32_t caretReads = 0;
   sFPos candidate{12, 20};
   std::vector<std::array<sFPos, 4>> selection;
@@ -170,6 +173,20 @@ class CFakeEditor final : public TFontTextEditor {
     if (FTextListOrg != nullptr) FTextList->copyAll(FTextListOrg.get());
   }
   void setUndoMask(const CBlockVCH&) override { Log("setUndoMask"); }
+  bool copyText(std::u16string& AText) const override {
+    AText = gScript->selected;
+    return true;
+  }
+  bool cutText() override {
+    Log("cutText");
+    return true;
+  }
+  bool pasteText(const std::u16string& AText) override {
+    std::string t = "pasteText";
+    for (char16_t c : AText) t += " " + Hex(c);
+    Log(t);
+    return true;
+  }
 
  private:
   // The text's display rectangle: 10 x 12 pixels a character from the
@@ -758,6 +775,41 @@ TEST_F(TextEditing, VerticalTextGetsTheAtFontTurnedByAThreeQuarterTurn) {
   // 16 points at 120 dpi: 26.67 pixels, rounded.
   EXPECT_EQ(ime.height, -27);
   EXPECT_EQ(ime.escapement, 2700);
+}
+
+// ---------------------------------------------------------------------------
+// The clipboard
+
+// An empty selection copies nothing and leaves the clipboard as it was; a
+// selection goes as text; the cut copies before it cuts; a paste hands the
+// clipboard's text over, and a clipboard without text pastes nothing.
+TEST_F(TextEditing, ClipboardCommandsActOnTheEditorsSelection) {
+  TMemoryClipboard board;
+  window->SetClipboard(board);
+  TClipSet old;
+  ASSERT_TRUE(AddClipboardText(old, "old"));
+  ASSERT_TRUE(board.Put(std::move(old)));
+  Click(sFPos{20, 20});
+  ASSERT_TRUE(window->isTextEditing());
+  // The showing font window follows a paste into a text with characters.
+  Type(u"x");
+  EXPECT_TRUE(window->copyTextToClipboard());
+  EXPECT_EQ(GetClipboardText(board), "old");
+  script.selected = u"\u03B1b";
+  EXPECT_TRUE(window->copyTextToClipboard());
+  EXPECT_EQ(GetClipboardText(board), "\u03B1b");
+  script.selected = u"c";
+  script.log.clear();
+  EXPECT_TRUE(window->doCutText());
+  EXPECT_EQ(GetClipboardText(board), "c");
+  EXPECT_EQ(script.log, std::vector<std::string>{"cutText"});
+  script.log.clear();
+  EXPECT_TRUE(window->doPasteText());
+  EXPECT_EQ(script.log, (std::vector<std::string>{"pasteText 0063", "font setFonwWinInfo"}));
+  (void)board.Put(TClipSet{});
+  script.log.clear();
+  EXPECT_FALSE(window->doPasteText());
+  EXPECT_TRUE(script.log.empty());
 }
 
 // ---------------------------------------------------------------------------
