@@ -556,12 +556,6 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IM
   int32_t FTextCursor = 0;
 
  public:
-  // The cursor the text mode shows now.
-  [[nodiscard]] int32_t TextCursor() const { return FTextCursor; }
-
- private:
-
- public:
   // ---- end of Text editing on the canvas
   // ---- Moving and dragging objects (drawWindowDrag.cpp)
   // The pending layer or selection move recorded as one move (the input's).

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <new>
 #include <vector>
 
 #include "main/brush/stroke.h"
@@ -18,6 +19,7 @@
 #include "main/raster/rectClip.h"
 #include "main/raster/rectConvert.h"
 #include "main/raster/vclUtil.h"
+#include "main/raster/warning.h"
 #include "main/text/textEditor.h"
 
 namespace drawwindowtext {
@@ -479,18 +481,24 @@ bool TDrawWindow::imeWndProc(STextMessage& AMsg) {
     }
     case ETextMessage::EndComposition: {
       // The composition ends and the font goes back also when typing the
-      // result fails.
+      // result fails; the failure is told here, as the toolkit's event loop
+      // that delivered the message cannot take an exception.
       const int32_t length = int32_t(AMsg.resultStr.size());
-      std::exception_ptr failure;
+      const char* failure = nullptr;
       try {
         prepare();
         editor->inputIME(AMsg.resultStr);
-      } catch (...) {
-        failure = std::current_exception();
+      } catch (const std::bad_alloc&) {
+        failure = kReportMemory;
+      } catch (const std::exception&) {
+        failure = kReportException;
       }
       if (TFontTextEditor* now = TextEditor()) now->endIME(length);
       initImmCompositionFont();
-      if (failure) std::rethrow_exception(failure);
+      if (failure != nullptr) {
+        ShowWarning(failure);
+        return false;
+      }
       redrawEditedText();
       return false;
     }

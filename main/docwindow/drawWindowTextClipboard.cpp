@@ -9,18 +9,8 @@
 #include "main/raster/utfText.h"
 #include "main/text/textEditor.h"
 
-namespace {
-
-// The document's open editor while the window edits a text layer.
-TFontTextEditor* EditedTextEditor(const TDrawWindow& AWindow) {
-  if (!AWindow.isTextEditing() || AWindow.paper() == nullptr) return nullptr;
-  return AWindow.paper()->CtmTextEditor();
-}
-
-}  // namespace
-
 bool TDrawWindow::copyTextToClipboard() {
-  const TFontTextEditor* editor = EditedTextEditor(*this);
+  const TFontTextEditor* editor = TextEditor();
   if (editor == nullptr) return false;
   const WaitCursorScope wait;
   std::u16string text;
@@ -31,7 +21,7 @@ bool TDrawWindow::copyTextToClipboard() {
 }
 
 bool TDrawWindow::doCutText() {
-  TFontTextEditor* editor = EditedTextEditor(*this);
+  TFontTextEditor* editor = TextEditor();
   if (editor == nullptr) return false;
   closeImeWindow();
   (void)copyTextToClipboard();
@@ -41,7 +31,7 @@ bool TDrawWindow::doCutText() {
 }
 
 bool TDrawWindow::doPasteText() {
-  TFontTextEditor* editor = EditedTextEditor(*this);
+  TFontTextEditor* editor = TextEditor();
   if (editor == nullptr) return false;
   const std::u16string text = Utf8ToUtf16(GetClipboardText(*FClipboard));
   if (text.empty()) return false;

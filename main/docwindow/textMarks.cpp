@@ -61,7 +61,9 @@ bool InsideQuad(const TQuad& AQuad, double x, double y) {
 }
 
 // The pixels (centres) inside any of the quadrilaterals (view pixels), each
-// once, within the box.
+// once, within the box. One flag a pixel of the box, made on the first
+// quadrilateral: a mark over a large part of the view is drawn on every
+// paint.
 class TRegion {
  public:
   TRegion(const TMTC& AImage, const sBox& ABox) : FBox(ClipToImage(AImage, ABox)) {}
@@ -73,39 +75,58 @@ class TRegion {
       t = std::min(t, double(p.y));
       b = std::max(b, double(p.y));
     }
-    const int32_t x0 = std::max(FBox.x, int32_t(std::floor(l)));
-    const int32_t x1 = std::min(FBox.x + FBox.w, int32_t(std::ceil(r)) + 1);
-    const int32_t y0 = std::max(FBox.y, int32_t(std::floor(t)));
-    const int32_t y1 = std::min(FBox.y + FBox.h, int32_t(std::ceil(b)) + 1);
+    if (!(l <= r && t <= b)) return;  // a corner that is not a number
+    // Bounds beyond the box are held to it before they become integers.
+    const double bx0 = FBox.x, by0 = FBox.y;
+    const double bx1 = double(FBox.x) + FBox.w, by1 = double(FBox.y) + FBox.h;
+    const int32_t x0 = int32_t(std::clamp(std::floor(l), bx0, bx1));
+    const int32_t x1 = int32_t(std::clamp(std::ceil(r) + 1, bx0, bx1));
+    const int32_t y0 = int32_t(std::clamp(std::floor(t), by0, by1));
+    const int32_t y1 = int32_t(std::clamp(std::ceil(b) + 1, by0, by1));
+    if (x0 >= x1 || y0 >= y1) return;
+    if (FInside.empty()) FInside.assign(size_t(FBox.w) * size_t(FBox.h), 0);
     for (int32_t y = y0; y < y1; ++y)
       for (int32_t x = x0; x < x1; ++x)
-        if (InsideQuad(AQuad, x + 0.5, y + 0.5)) FPixels.insert(Key(x, y));
+        if (InsideQuad(AQuad, x + 0.5, y + 0.5)) FInside[Index(x, y)] = 1;
   }
-  [[nodiscard]] bool Contains(int32_t x, int32_t y) const { return FPixels.count(Key(x, y)) != 0; }
+  [[nodiscard]] bool Contains(int32_t x, int32_t y) const {
+    return !FInside.empty() && x >= FBox.x && y >= FBox.y && x < FBox.x + FBox.w &&
+           y < FBox.y + FBox.h && FInside[Index(x, y)] != 0;
+  }
   // Every pixel of the region inverted; false when it has none.
   bool Fill(TMTC& AImage, sBGRA AColour) const {
-    for (const int64_t k : FPixels) XorPixel(AImage, X(k), Y(k), AColour);
-    return !FPixels.empty();
+    bool drawn = false;
+    ForEach([&](int32_t x, int32_t y) {
+      XorPixel(AImage, x, y, AColour);
+      drawn = true;
+    });
+    return drawn;
   }
   // The region's inner edge (a pixel with a 4-neighbour outside) inverted.
   bool Frame(TMTC& AImage, sBGRA AColour) const {
     bool drawn = false;
-    for (const int64_t k : FPixels) {
-      const int32_t x = X(k), y = Y(k);
+    ForEach([&](int32_t x, int32_t y) {
       if (Contains(x - 1, y) && Contains(x + 1, y) && Contains(x, y - 1) && Contains(x, y + 1))
-        continue;
+        return;
       XorPixel(AImage, x, y, AColour);
       drawn = true;
-    }
+    });
     return drawn;
   }
 
  private:
-  static int64_t Key(int32_t x, int32_t y) { return (int64_t(y) << 32) | uint32_t(x); }
-  static int32_t X(int64_t k) { return int32_t(uint32_t(k & 0xFFFFFFFF)); }
-  static int32_t Y(int64_t k) { return int32_t(k >> 32); }
+  [[nodiscard]] size_t Index(int32_t x, int32_t y) const {
+    return size_t(y - FBox.y) * size_t(FBox.w) + size_t(x - FBox.x);
+  }
+  template <typename F>
+  void ForEach(F AVisit) const {
+    if (FInside.empty()) return;
+    for (int32_t y = FBox.y; y < FBox.y + FBox.h; ++y)
+      for (int32_t x = FBox.x; x < FBox.x + FBox.w; ++x)
+        if (FInside[Index(x, y)] != 0) AVisit(x, y);
+  }
   sBox FBox;
-  std::set<int64_t> FPixels;
+  std::vector<uint8_t> FInside;
 };
 
 const TFontTextEditor* EditorOf(const TPaperView& AView) {

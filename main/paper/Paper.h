@@ -2106,8 +2106,10 @@ class TPaper : public IPaperSizeSource {
   // (main/text/textEditor.h) and owned by the document until
   // destroyCustomTextEditor: its text at ADstPos over ABox (AList: the text
   // edited, nullptr for a new one), a selection text with ASelectText, its
-  // text layer made by this edit with AMakeTextLayer. While it runs the flow
-  // image shows the text (over all layers for a selection text). False,
+  // text layer made by this edit with AMakeTextLayer; a selection text's
+  // editor is handed the active selection's image (setUndoMask) when there
+  // is one. While it runs the flow image shows the text (over all layers
+  // for a selection text). False,
   // nothing changed, without a factory, when the factory makes none or when
   // an editor runs already.
   bool createCustomTextEditor(IDocumentWindow* AWindow, const TPoint& ADstPos, const sBox& ABox,

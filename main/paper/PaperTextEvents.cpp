@@ -107,6 +107,9 @@ bool TPaper::createCustomTextEditor(IDocumentWindow* AWindow, const TPoint& ADst
   std::unique_ptr<TFontTextEditor> editor;
   try {
     editor = factory(AWindow, ADstPos, ABox, AList, ASelectText, AMakeTextLayer);
+    const CMaskData* mask = ASelectText ? getActiveMaskData() : nullptr;
+    if (editor != nullptr && mask != nullptr && mask->Image() != nullptr)
+      editor->setUndoMask(*mask->Image());
   } catch (const std::bad_alloc&) {
     err_memHandler();
     return false;

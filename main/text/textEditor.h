@@ -19,6 +19,7 @@
 #include "main/raster/geomRecords.h"
 #include "main/text/textData.h"
 
+class CBlockVCH;
 class IDocumentWindow;
 
 // The font settings the font window shows for a character or a selection.
@@ -97,6 +98,9 @@ class TFontTextEditor {
   virtual bool redo() { return false; }
   // The text as it was before the edit.
   virtual void cancel() {}
+  // A selection text begun over the document's selection keeps a copy of
+  // it, which the editor's undo puts back.
+  virtual void setUndoMask(const CBlockVCH& /*AMask*/) {}
 
   // The text origin in document pixels.
   TPoint FDstPos{0, 0};

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <algorithm>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "main/docwindow/clipboard.h"
 #include "main/docwindow/cursorNumbers.h"
 #include "main/docwindow/drawWindow.h"
 #include "main/docwindow/textInput.h"
@@ -20,6 +23,7 @@
 #include "main/raster/rectConvert.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vclUtil.h"
+#include "main/raster/warning.h"
 #include "main/text/textEditor.h"
 #include "main/text/textGlyphs.h"
 #include "support/handText.h"
@@ -42,6 +46,10 @@ struct SEditorScript {
   bool inputable = true;
   bool prepared = false;
   bool vertical = false;
+  // inputIME runs out of memory.
+  bool failInput = false;
+  // The selected characters copyText hands over.
+  std::u16string selected;
   int32_t caretReads = 0;
   sFPos candidate{12, 20};
   std::vector<std::array<sFPos, 4>> selection;
@@ -131,6 +139,7 @@ class CFakeEditor final : public TFontTextEditor {
     std::string t = "inputIME";
     for (char16_t c : AText) t += " " + Hex(c);
     Log(t);
+    if (gScript->failInput) throw std::bad_alloc();
   }
   void endIME(int32_t ALength) override {
     Log("endIME " + std::to_string(ALength));
@@ -162,6 +171,21 @@ class CFakeEditor final : public TFontTextEditor {
   void cancel() override {
     Log("cancel");
     if (FTextListOrg != nullptr) FTextList->copyAll(FTextListOrg.get());
+  }
+  void setUndoMask(const CBlockVCH&) override { Log("setUndoMask"); }
+  bool copyText(std::u16string& AText) const override {
+    AText = gScript->selected;
+    return true;
+  }
+  bool cutText() override {
+    Log("cutText");
+    return true;
+  }
+  bool pasteText(const std::u16string& AText) override {
+    std::string t = "pasteText";
+    for (char16_t c : AText) t += " " + Hex(c);
+    Log(t);
+    return true;
   }
 
  private:
@@ -461,6 +485,41 @@ TEST_F(TextEditing, ASelectionTextComposesOverAllLayersAndItsCancelDeletesNoLaye
   EXPECT_EQ(paper().getLayerCount(), layers);
 }
 
+// A selection text begun over a selection hands its editor the selection's
+// image, which the editor's undo puts back; a plain text, or no selection,
+// hands nothing.
+TEST_F(TextEditing, ASelectionTextOverASelectionGivesTheEditorTheSelection) {
+  const struct {
+    const char* name;
+    TToolSubKind mode;
+    bool selected;
+    bool handed;
+  } rows[] = {
+      {"selection text over a selection", tskSelectText, true, true},
+      {"selection text without one", tskSelectText, false, false},
+      {"plain text over a selection", tskFillText, true, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.selected) {
+      ASSERT_TRUE(paper().eventSelectRect(paper().FlowImage(), paper().ActiveLayer(),
+                                          sFPos{4, 4}, sFPos{40, 40}, matNew, true));
+    } else {
+      (void)window->doDeselectAll();
+    }
+    tool.mode = row.mode;
+    window->Input().updateEventProcs(false);
+    script.log.clear();
+    Click(sFPos{10, 10});
+    ASSERT_TRUE(window->isTextEditing());
+    const bool handed = std::find(script.log.begin(), script.log.end(), "setUndoMask") !=
+                        script.log.end();
+    EXPECT_EQ(handed, row.handed);
+    window->endTextEdit(false);
+    ASSERT_FALSE(window->isTextEditing());
+  }
+}
+
 // The guards refuse to delete the empty text's layer while a record plays:
 // the edit stays open with its font window, to be tried again.
 TEST_F(TextEditing, AnEmptyTextWhoseLayerCannotGoStaysOpen) {
@@ -683,6 +742,29 @@ TEST_F(TextEditing, CompositionReachesTheEditorAndTheCandidateFollowsInViewPixel
                                       "font setFonwWinInfo"}));
 }
 
+// The editor running out of memory while the composition's result is typed
+// does not escape to the toolkit's event loop: the composition still ends,
+// the input method's font comes back and the failure is told.
+TEST_F(TextEditing, AFailedCompositionResultStillEndsTheComposition) {
+  Click(sFPos{20, 20});
+  ASSERT_TRUE(window->isTextEditing());
+  EXPECT_TRUE(Send(ETextMessage::StartComposition));
+  ASSERT_EQ(ime.face, u"MS UI Gothic");
+  script.failInput = true;
+  script.log.clear();
+  WarningCollector warnings;
+  STextMessage end;
+  end.kind = ETextMessage::EndComposition;
+  end.resultStr = u"\u4EEE";
+  bool handled = true;
+  EXPECT_NO_THROW(handled = window->textWndProc(end));
+  EXPECT_FALSE(handled);
+  EXPECT_EQ(script.log, (std::vector<std::string>{"setImeInputIdx 0", "inputIME 4EEE", "endIME 1"}));
+  EXPECT_EQ(ime.face, u"");
+  EXPECT_EQ(warnings.messages(), std::vector<std::string>{kReportMemory});
+  EXPECT_TRUE(window->isTextEditing());
+}
+
 TEST_F(TextEditing, VerticalTextGetsTheAtFontTurnedByAThreeQuarterTurn) {
   script.vertical = true;
   window->SetInputMethodFont(u"IPAGothic", 120);
@@ -693,6 +775,41 @@ TEST_F(TextEditing, VerticalTextGetsTheAtFontTurnedByAThreeQuarterTurn) {
   // 16 points at 120 dpi: 26.67 pixels, rounded.
   EXPECT_EQ(ime.height, -27);
   EXPECT_EQ(ime.escapement, 2700);
+}
+
+// ---------------------------------------------------------------------------
+// The clipboard
+
+// An empty selection copies nothing and leaves the clipboard as it was; a
+// selection goes as text; the cut copies before it cuts; a paste hands the
+// clipboard's text over, and a clipboard without text pastes nothing.
+TEST_F(TextEditing, ClipboardCommandsActOnTheEditorsSelection) {
+  TMemoryClipboard board;
+  window->SetClipboard(board);
+  TClipSet old;
+  ASSERT_TRUE(AddClipboardText(old, "old"));
+  ASSERT_TRUE(board.Put(std::move(old)));
+  Click(sFPos{20, 20});
+  ASSERT_TRUE(window->isTextEditing());
+  // The showing font window follows a paste into a text with characters.
+  Type(u"x");
+  EXPECT_TRUE(window->copyTextToClipboard());
+  EXPECT_EQ(GetClipboardText(board), "old");
+  script.selected = u"\u03B1b";
+  EXPECT_TRUE(window->copyTextToClipboard());
+  EXPECT_EQ(GetClipboardText(board), "\u03B1b");
+  script.selected = u"c";
+  script.log.clear();
+  EXPECT_TRUE(window->doCutText());
+  EXPECT_EQ(GetClipboardText(board), "c");
+  EXPECT_EQ(script.log, std::vector<std::string>{"cutText"});
+  script.log.clear();
+  EXPECT_TRUE(window->doPasteText());
+  EXPECT_EQ(script.log, (std::vector<std::string>{"pasteText 0063", "font setFonwWinInfo"}));
+  (void)board.Put(TClipSet{});
+  script.log.clear();
+  EXPECT_FALSE(window->doPasteText());
+  EXPECT_TRUE(script.log.empty());
 }
 
 // ---------------------------------------------------------------------------
