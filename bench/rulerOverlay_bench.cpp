@@ -2,7 +2,8 @@
 // rebuilt for each ruler kind (as after a ruler change or a view change),
 // its blend onto the screen buffer (every repaint does it), and the grid
 // drawn over a 4096 x 4096 document at 25 % (the whole document in view,
-// every second line of a 16-pixel grid, as the thinning leaves it).
+// every second line of a 16-pixel grid, as the thinning leaves it), and the
+// grid of one 64 x 64 box at 100 % (what a stroke sample's repaint draws).
 //
 // A blend is on every repaint and belongs within a fraction of a 60 Hz frame
 // (16.7 ms); a rebuild runs once per change.
@@ -130,12 +131,33 @@ void BM_GridAtQuarterZoom(benchmark::State& state) {
   TMTC vram(1920, 1080);
   vram.fillAll(0xFFFFFFFFu);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(drawGrid(f.view, vram));
+    benchmark::DoNotOptimize(drawGrid(f.view, vram, kViewport));
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * 4096 / 16 * 2);
   state.SetLabel("lines");
 }
 BENCHMARK(BM_GridAtQuarterZoom)->Arg(0)->Arg(30)->Unit(benchmark::kMillisecond);
+
+// Args: degrees.
+void BM_GridInASmallBox(benchmark::State& state) {
+  SOverlayFixture f(4096, 4096);
+  if (!f.ok) {
+    state.SkipWithError("no document");
+    return;
+  }
+  f.paper.SwitchVisibleGrid();
+  f.Show(36000, Single(state.range(0)));
+  TMTC vram(1920, 1080);
+  vram.fillAll(0xFFFFFFFFu);
+  const sBox box{{{928, 508, 64, 64}}};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(drawGrid(f.view, vram, box));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 64 * 64);
+  state.SetLabel("box pixels");
+}
+BENCHMARK(BM_GridInASmallBox)->Arg(0)->Arg(30)->Unit(benchmark::kMicrosecond);
 
 }  // namespace rulerOverlay_bench

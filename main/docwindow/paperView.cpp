@@ -297,7 +297,7 @@ void TPaperView::displayClientView(const sBox& ABox) {
     (void)drawTextBoundingBox(*this, FVRAMImage, box);
   }
   DrawAnts(box);
-  (void)drawGrid(*this, FVRAMImage);
+  (void)drawGrid(*this, FVRAMImage, box);
   (void)mixRulerImage(*this, FVRAMImage, box);
   (void)drawTransformFrame(*this, FVRAMImage, box);
   if (!playing) (void)paintGrabberControl(*this, FVRAMImage);

@@ -33,12 +33,18 @@ int64_t FirstMultiple(int32_t AFrom, int32_t AStep) {
   return (int64_t(AFrom) + AStep - 1) / AStep * AStep;
 }
 
+// The first line of the series AFirst + n * AStep at or after AFrom.
+int64_t FirstInSeries(int64_t AFirst, int64_t AStep, int64_t AFrom) {
+  if (AFrom <= AFirst) return AFirst;
+  return AFirst + (AFrom - AFirst + AStep - 1) / AStep * AStep;
+}
+
 void GridLine(const TViewGeometry& AGeom, TMTC& AVRAM, const sFPos& AFrom, const sFPos& ATo,
-              Cardinal AColor, Cardinal AOpacity) {
+              Cardinal AColor, Cardinal AOpacity, const sBox& AClip) {
   const sFPos a = AGeom.PaperPos2ViewPos(AFrom, 0);
   const sFPos b = AGeom.PaperPos2ViewPos(ATo, 0);
   AVRAM.drawAALine(RoundToPixel(a.x), RoundToPixel(a.y), RoundToPixel(b.x), RoundToPixel(b.y),
-                   AColor, AOpacity, PixelPutCoverage);
+                   AColor, AOpacity, PixelPutCoverage, AClip);
 }
 
 }  // namespace
@@ -57,7 +63,7 @@ int32_t gridCroppingCount(int32_t AGrid, Single AZoom) {
   return c > 1e6f ? 999999 : int32_t(c) - 1;
 }
 
-bool drawGrid(TPaperView& AView, TMTC& AVRAM) {
+bool drawGrid(TPaperView& AView, TMTC& AVRAM, const sBox& ABox) {
   using namespace viewGridRuler;
   const TPaper* paper = AView.Paper();
   if (paper == nullptr || !paper->isGridVisible() || !AVRAM.isEnable()) return false;
@@ -65,6 +71,8 @@ bool drawGrid(TPaperView& AView, TMTC& AVRAM) {
   const sSize viewport = AView.ViewportSize();
   if (size.x <= 0 || size.y <= 0 || viewport.x <= 0 || viewport.y <= 0) return false;
   const TViewGeometry& geom = AView.Geometry();
+  // The lines, their ends and their thinning come from the whole viewport,
+  // so a line drawn for a part of it is the same line, cut.
   const sBox box = geom.ViewBox2PaperBox(sBox{{{0, 0, viewport.x, viewport.y}}}, 0);
   int32_t x0 = std::max(box.x, 0), y0 = std::max(box.y, 0);
   int32_t x1 = std::min(box.x + box.w, size.x), y1 = std::min(box.y + box.h, size.y);
@@ -80,19 +88,35 @@ bool drawGrid(TPaperView& AView, TMTC& AVRAM) {
   const int32_t skipY = gridCroppingCount(grid.y, z);
   AView.SetGridCropping(skipX, skipY);
 
+  const int32_t cx0 = std::max(ABox.x, 0), cy0 = std::max(ABox.y, 0);
+  const int64_t cx1 = std::min<int64_t>(int64_t(ABox.x) + ABox.w, viewport.x);
+  const int64_t cy1 = std::min<int64_t>(int64_t(ABox.y) + ABox.h, viewport.y);
+  if (cx1 <= cx0 || cy1 <= cy0) return false;
+  const sBox clip{{{cx0, cy0, int32_t(cx1 - cx0), int32_t(cy1 - cy0)}}};
+  // The paper range whose lines can reach the clip: an anti-aliased line's
+  // pixels stay within 2 view pixels of it, its rounded ends included, so
+  // the clip widened by 3 view pixels holds every line that touches it.
+  constexpr int32_t kReach = 3;
+  const sBox reach = geom.ViewBox2PaperBox(
+      sBox{{{clip.x - kReach, clip.y - kReach, clip.w + 2 * kReach, clip.h + 2 * kReach}}}, 0);
+  const int64_t fromX = int64_t(reach.x) - 1, toX = int64_t(reach.x) + reach.w + 1;
+  const int64_t fromY = int64_t(reach.y) - 1, toY = int64_t(reach.y) + reach.h + 1;
+
   const Cardinal color = AView.Host().GridColor();
   const Cardinal opacity = color >> 24;
   bool drawn = false;
   const int64_t stepX = int64_t(grid.x) * (int64_t(skipX) + 1);
-  for (int64_t x = FirstMultiple(x0, grid.x); x < x1; x += stepX) {
+  const int64_t endX = std::min<int64_t>(x1, toX + 1);
+  for (int64_t x = FirstInSeries(FirstMultiple(x0, grid.x), stepX, fromX); x < endX; x += stepX) {
     GridLine(geom, AVRAM, sFPos{Single(x), Single(y0 - 1)}, sFPos{Single(x), Single(y1 + 1)}, color,
-             opacity);
+             opacity, clip);
     drawn = true;
   }
   const int64_t stepY = int64_t(grid.y) * (int64_t(skipY) + 1);
-  for (int64_t y = FirstMultiple(y0, grid.y); y < y1; y += stepY) {
+  const int64_t endY = std::min<int64_t>(y1, toY + 1);
+  for (int64_t y = FirstInSeries(FirstMultiple(y0, grid.y), stepY, fromY); y < endY; y += stepY) {
     GridLine(geom, AVRAM, sFPos{Single(x0 - 1), Single(y)}, sFPos{Single(x1 + 1), Single(y)}, color,
-             opacity);
+             opacity, clip);
     drawn = true;
   }
   return drawn;

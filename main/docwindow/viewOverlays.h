@@ -20,12 +20,15 @@ class TPaperView;
 [[nodiscard]] bool drawImeClauseLine(const TPaperView& AView, TMTC& AVRAM, const sBox& ABox);
 [[nodiscard]] bool drawTextBoundingBox(const TPaperView& AView, TMTC& AVRAM, const sBox& ABox);
 
-// The document grid over the whole viewport while the document shows it:
-// its lines from 1 to the size less 1 (never at 0), thinned by zoom (the
-// skipped counts kept in the view for the stroke grid snap), anti-aliased in
-// the grid colour at the colour's top byte as opacity, the pixels' alpha
-// kept. False, nothing drawn, without a document, grid or visible lines.
-bool drawGrid(TPaperView& AView, TMTC& AVRAM);
+// The document grid of the whole viewport, drawn within ABox (view pixels)
+// only, while the document shows it: its lines from 1 to the size less 1
+// (never at 0), thinned by zoom (the skipped counts, from the viewport, kept
+// in the view for the stroke grid snap), anti-aliased in the grid colour at
+// the colour's top byte as opacity, the pixels' alpha kept. Each pixel in
+// ABox is the one a drawing over the whole viewport gives; none outside is
+// touched. False, nothing drawn, without a document, grid or visible lines,
+// or when ABox misses the viewport.
+bool drawGrid(TPaperView& AView, TMTC& AVRAM, const sBox& ABox);
 // The active ruler's overlay image made anew for the view's zoom, turn and
 // mirror: the ruler's editing copy while a ruler edit runs, its stored data
 // otherwise; its handles while the ruler tool variant is selected. Without

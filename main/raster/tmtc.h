@@ -356,6 +356,11 @@ class TMTC : public CDibCore {
   // Anti-aliased integer line.
   void drawAALine(int32_t X0, int32_t Y0, int32_t X1, int32_t Y1, Cardinal AColor, Cardinal Alpha,
                   fptrPixelPut4core fnPut);
+  // The same line's pixels that fall in AClip only, each the pixel the whole
+  // line writes there: the steps before and after the clip are skipped, not
+  // drawn differently.
+  void drawAALine(int32_t X0, int32_t Y0, int32_t X1, int32_t Y1, Cardinal AColor, Cardinal Alpha,
+                  fptrPixelPut4core fnPut, const sBox& AClip);
   // Float lines in 16.16 steps through setColor.
   void DrawLine(Single x1, Single y1, Single x2, Single y2, Cardinal color, bool antialias);
   void DrawALine(Single x1, Single y1, Single a1, Single x2, Single y2, Single a2, Cardinal color,

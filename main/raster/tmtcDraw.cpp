@@ -441,19 +441,31 @@ void TMTC::clippingLine(sFPos& ADstpos, const sFPos& AStartPos, const sFPos& AEn
 //   major = M0 + k, minor = m0 + s * (k * a div len), err = k * a mod len.
 void TMTC::drawAALine(int32_t X0, int32_t Y0, int32_t X1, int32_t Y1, Cardinal AColor,
                       Cardinal Alpha, fptrPixelPut4core fnPut) {
+  drawAALine(X0, Y0, X1, Y1, AColor, Alpha, fnPut, sBox{{{0, 0, m_dwWidth, m_dwHeight}}});
+}
+
+// Which steps are drawn is decided against the whole image, as without a
+// clip; the clip then only narrows the steps walked and the pixels written,
+// so a pixel in the clip is the one the unclipped line gives.
+void TMTC::drawAALine(int32_t X0, int32_t Y0, int32_t X1, int32_t Y1, Cardinal AColor,
+                      Cardinal Alpha, fptrPixelPut4core fnPut, const sBox& AClip) {
   if (!isEnable()) return;
+  const int32_t cx0 = std::max(AClip.x, 0), cy0 = std::max(AClip.y, 0);
+  const int32_t cx1 = int32_t(std::min<int64_t>(int64_t(AClip.x) + AClip.w, m_dwWidth));
+  const int32_t cy1 = int32_t(std::min<int64_t>(int64_t(AClip.y) + AClip.h, m_dwHeight));
+  if (cx1 <= cx0 || cy1 <= cy0) return;
   if (X0 == X1) {
-    if (!InsideExtent(X0, m_dwWidth)) return;
-    const int32_t lo = std::max(std::min(Y0, Y1), 0);
-    const int32_t hi = std::min(std::max(Y0, Y1), m_dwHeight - 1);
+    if (X0 < cx0 || X0 >= cx1) return;
+    const int32_t lo = std::max(std::min(Y0, Y1), cy0);
+    const int32_t hi = std::min(std::max(Y0, Y1), cy1 - 1);
     for (int32_t y = lo; y <= hi; ++y)
       fnPut(pixelAt(X0, y), AColor, Alpha);
     return;
   }
   if (Y0 == Y1) {
-    if (!InsideExtent(Y0, m_dwHeight)) return;
-    const int32_t lo = std::max(std::min(X0, X1), 0);
-    const int32_t hi = std::min(std::max(X0, X1), m_dwWidth - 1);
+    if (Y0 < cy0 || Y0 >= cy1) return;
+    const int32_t lo = std::max(std::min(X0, X1), cx0);
+    const int32_t hi = std::min(std::max(X0, X1), cx1 - 1);
     for (int32_t x = lo; x <= hi; ++x)
       fnPut(pixelAt(x, Y0), AColor, Alpha);
     return;
@@ -468,16 +480,21 @@ void TMTC::drawAALine(int32_t X0, int32_t Y0, int32_t X1, int32_t Y1, Cardinal A
   }
   const int32_t extentM = majorY ? m_dwHeight : m_dwWidth;
   const int32_t extentm = majorY ? m_dwWidth : m_dwHeight;
+  const int64_t clipM0 = majorY ? cy0 : cx0, clipM1 = majorY ? cy1 : cx1;
+  const int64_t clipm0 = majorY ? cx0 : cy0, clipm1 = majorY ? cx1 : cy1;
   const uint64_t len = uint64_t(M1 - M0);
   const uint64_t a = AbsU64(m1 - m0);
   const int64_t s = m1 > m0 ? 1 : -1;
 
+  const auto inClip = [&](int64_t M, int64_t m) {
+    return M >= clipM0 && M < clipM1 && m >= clipm0 && m < clipm1;
+  };
   const auto put = [&](int64_t M, int64_t m, Cardinal coverage) {
     const int32_t x = int32_t(majorY ? m : M), y = int32_t(majorY ? M : m);
     fnPut(pixelAt(x, y), AColor, coverage);
   };
 
-  if (InsideExtent(M0, extentM) && InsideExtent(m0, extentm)) put(M0, m0, Alpha);
+  if (inClip(M0, m0)) put(M0, m0, Alpha);
 
   // Steps taken without drawing: first while the major coordinate is below 0,
   // then while the minor coordinate has not yet reached the image.
@@ -497,25 +514,30 @@ void TMTC::drawAALine(int32_t X0, int32_t Y0, int32_t X1, int32_t Y1, Cardinal A
   const int64_t L = std::min<int64_t>(M1, int64_t(extentM) - 1);
   const int64_t lastStep = L - 1 - M0;  // the step that reaches major L - 1
   if (lastStep > 0 && k < uint64_t(lastStep)) {
-    uint64_t step = k + 1;
-    const uint64_t acc = step * a;
-    int64_t minor = m0 + s * int64_t(acc / len);
-    uint64_t err = acc % len;
-    for (;; ++step) {
-      const int64_t M = M0 + int64_t(step);
-      const Cardinal side = Cardinal(uint64_t(Alpha) * err / len);
-      if (InsideExtent(minor, extentm)) put(M, minor, Alpha - side);
-      if (InsideExtent(minor + s, extentm)) put(M, minor + s, side);
-      if (step == uint64_t(lastStep)) break;
-      err += a;
-      if (err >= len) {
-        minor += s;
-        err -= len;
+    // Of those, the ones whose major coordinate lies in the clip.
+    const int64_t first = std::max<int64_t>(int64_t(k) + 1, clipM0 - M0);
+    const int64_t last = std::min<int64_t>(lastStep, clipM1 - 1 - M0);
+    if (first <= last) {
+      uint64_t step = uint64_t(first);
+      const uint64_t acc = step * a;
+      int64_t minor = m0 + s * int64_t(acc / len);
+      uint64_t err = acc % len;
+      for (;; ++step) {
+        const int64_t M = M0 + int64_t(step);
+        const Cardinal side = Cardinal(uint64_t(Alpha) * err / len);
+        if (minor >= clipm0 && minor < clipm1) put(M, minor, Alpha - side);
+        if (minor + s >= clipm0 && minor + s < clipm1) put(M, minor + s, side);
+        if (step == uint64_t(last)) break;
+        err += a;
+        if (err >= len) {
+          minor += s;
+          err -= len;
+        }
       }
     }
   }
 
-  if (InsideExtent(M1, extentM) && InsideExtent(m1, extentm)) put(M1, m1, Alpha);
+  if (inClip(M1, m1)) put(M1, m1, Alpha);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -196,7 +197,7 @@ class GridOverlayView : public ::testing::Test {
     const sSize vp = view_.ViewportSize();
     vram_ = std::make_unique<TMTC>(vp.x, vp.y);
     vram_->fillAll(0xFFFFFFFFu);
-    return drawGrid(view_, *vram_);
+    return drawGrid(view_, *vram_, sBox{{{0, 0, vp.x, vp.y}}});
   }
   [[nodiscard]] Cardinal At(int32_t x, int32_t y) const { return vram_->pixelAt(x, y)->all; }
   // The darkest blue channel within a pixel of the view point of APaper.
@@ -292,6 +293,77 @@ TEST_F(GridOverlayView, GridOfATurnedAndMirroredView) {
   std::vector<Cardinal> mirrored;
   for (int32_t x = 0; x < vram_->Width(); ++x) mirrored.push_back(At(x, 80));
   EXPECT_NE(plain, mirrored);
+}
+
+// A repaint of a small box draws the grid there only: inside the box each
+// pixel is the one the whole drawing gives, outside nothing is touched, and
+// the thinning kept for the snap still comes from the whole viewport.
+TEST_F(GridOverlayView, GridWithinABoxEqualsTheWholeDrawingThere) {
+  const struct {
+    const char* what;
+    int32_t scale;
+    Single degree;
+    bool mirror;
+    sBox box;
+    bool answer;  // false only when no line is walked
+    bool lined;   // the whole drawing has line pixels in the box
+  } cases[] = {
+      {"100 %, a box across lines", 36000, 0, false, {{{37, 21, 64, 64}}}, true, true},
+      {"300 %, turned and mirrored", 108000, 30, true, {{{50, 40, 45, 33}}}, true, true},
+      {"25 %, thinned, turned", 9000, 17, false, {{{20, 10, 90, 70}}}, true, true},
+      {"150 %, a box past the viewport's corner", 54000, 30, false, {{{150, 110, 64, 64}}}, true,
+       true},
+      // Its neighbouring lines are walked and cut away whole.
+      {"a box between two lines", 36000, 0, false, {{{0, 0, 0, 0}}}, true, false},
+      {"a box wholly outside the viewport", 36000, 0, false, {{{-90, -90, 40, 40}}}, false, false},
+  };
+  MakeDocument(160, 120);
+  host_.grid = sSize{8, 8};
+  host_.gridColor = 0xA0000000u;
+  paper_.SwitchVisibleGrid();
+  for (const auto& c : cases) {
+    Show(c.scale, c.degree, c.mirror);
+    ASSERT_TRUE(DrawGridOnWhite()) << c.what;
+    const TPoint wholeSkip = view_.GridCropping();
+    const TMTC whole(*vram_);
+    sBox box = c.box;
+    if (box.w == 0) {
+      // The pixels strictly between the lines at paper columns and rows 40
+      // and 48.
+      const TPoint a = ViewPixel(sFPos{40, 40}), b = ViewPixel(sFPos{48, 48});
+      box = sBox{{{a.x + 2, a.y + 2, b.x - a.x - 3, b.y - a.y - 3}}};
+    }
+    const sSize vp = view_.ViewportSize();
+    TMTC part(vp.x, vp.y);
+    part.fillAll(0xFF123456u);
+    view_.SetGridCropping(-1, -1);
+    EXPECT_EQ(drawGrid(view_, part, box), c.answer) << c.what;
+    EXPECT_EQ(view_.GridCropping().x, wholeSkip.x) << c.what;
+    EXPECT_EQ(view_.GridCropping().y, wholeSkip.y) << c.what;
+    // The box's white pixels came out white where the whole drawing left
+    // them white; painting the box white first makes the two comparable.
+    TMTC boxed(vp.x, vp.y);
+    boxed.fillAll(0xFF123456u);
+    for (int32_t y = std::max(box.y, 0); y < std::min(box.y + box.h, vp.y); ++y)
+      for (int32_t x = std::max(box.x, 0); x < std::min(box.x + box.w, vp.x); ++x)
+        boxed.pixelAt(x, y)->all = 0xFFFFFFFFu;
+    (void)drawGrid(view_, boxed, box);
+    int32_t inside = 0, lined = 0;
+    for (int32_t y = 0; y < vp.y; ++y)
+      for (int32_t x = 0; x < vp.x; ++x) {
+        const bool in = x >= box.x && x < box.x + box.w && y >= box.y && y < box.y + box.h;
+        if (in) {
+          ++inside;
+          lined += whole.pixelAt(x, y)->all != 0xFFFFFFFFu;
+          ASSERT_EQ(boxed.pixelAt(x, y)->all, whole.pixelAt(x, y)->all)
+              << c.what << " at " << x << ", " << y;
+        } else {
+          ASSERT_EQ(part.pixelAt(x, y)->all, 0xFF123456u) << c.what << " at " << x << ", " << y;
+          ASSERT_EQ(boxed.pixelAt(x, y)->all, 0xFF123456u) << c.what << " at " << x << ", " << y;
+        }
+      }
+    EXPECT_EQ(lined > 0, c.lined) << c.what << ": " << inside << " pixels in the box";
+  }
 }
 
 // ---------------------------------------------------------------------------

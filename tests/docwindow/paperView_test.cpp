@@ -527,7 +527,7 @@ TEST(PaperViewOverlays, WithoutADocumentNothingIsDrawn) {
   TMTC image(4, 4);
   image.fillAll(0x11223344u);
   const sBox box{{{0, 0, 4, 4}}};
-  EXPECT_FALSE(drawGrid(view, image));
+  EXPECT_FALSE(drawGrid(view, image, box));
   EXPECT_FALSE(makeRulerImage(view));
   EXPECT_FALSE(mixRulerImage(view, image, box));
   EXPECT_FALSE(drawGlyphOutline(view, image, box));

@@ -502,6 +502,30 @@ TEST(TMTCDrawLine, SkippingAheadMatchesSteppingThrough) {
   }
 }
 
+// A line clipped to a box writes, inside the box, exactly the pixels the
+// unclipped line writes there (each once, at the same coverage) and nothing
+// outside it, wherever the box cuts the line's skipped or drawn steps.
+TEST(TMTCDrawLine, ClippedAALineIsTheWholeLineCut) {
+  for (uint32_t seed = 1; seed <= 3000; ++seed) {
+    uint32_t r = seed;
+    const int32_t x0 = RandomIn(r, -14, 22), y0 = RandomIn(r, -14, 20);
+    const int32_t x1 = RandomIn(r, -14, 22), y1 = RandomIn(r, -14, 20);
+    const int32_t a = RandomIn(r, 0, 255);
+    const int32_t bx = RandomIn(r, -3, 9), by = RandomIn(r, -3, 7);
+    const sBox clip{{{bx, by, RandomIn(r, 0, 8), RandomIn(r, 0, 6)}}};
+
+    TMTC whole = Blank(9, 7), cut = Blank(9, 7);
+    whole.drawAALine(x0, y0, x1, y1, 0, Cardinal(a), Tally);
+    cut.drawAALine(x0, y0, x1, y1, 0, Cardinal(a), Tally, clip);
+    for (int32_t y = 0; y < 7; ++y)
+      for (int32_t x = 0; x < 9; ++x) {
+        const bool in = x >= clip.x && x < clip.x + clip.w && y >= clip.y && y < clip.y + clip.h;
+        if (!in) whole.pixelAt(x, y)->all = 0;
+      }
+    ASSERT_EQ(CoverageArt(cut), CoverageArt(whole)) << "seed " << seed;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Float line ends clipped to the image
 
