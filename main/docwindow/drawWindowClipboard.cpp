@@ -46,8 +46,6 @@ sRect LayerRectOnPaper(const CLayerData& ALayer) {
                  image.Height() - ALayer.viewPos.y}}};
 }
 
-bool NonEmpty(const sRect& r) { return r.x1 > r.x0 && r.y1 > r.y0; }
-
 // A copy of a raster layer with its tiles, attributes and offset, at least as
 // large as the paper reaches past its offset; a text layer at the paper's
 // size with its attributes, offset and text image; a set marker with its
