@@ -56,6 +56,28 @@ constexpr Single kStep = 0.2617994f;
 namespace ri = rulerInput;
 
 // ---------------------------------------------------------------------------
+// Refreshes shared by the handlers
+
+void TWindowInput::rulerRepaint() {
+  FWindow.RebuildRulerImage();
+  FWindow.RedrawViewImage();
+  FWindow.Repaint();
+}
+
+void TWindowInput::rulerEditShow() {
+  FWindow.RebuildRulerImage();
+  FWindow.showRulerOptions(true);
+  FWindow.Repaint();
+}
+
+void TWindowInput::rulerEditEnd(bool ARecorded) {
+  rulerRepaint();
+  FWindow.showRulerOptions(false);
+  FWindow.setIsRulerEditing(false);
+  if (ARecorded) FWindow.SetDocumentModified(true);
+}
+
+// ---------------------------------------------------------------------------
 // Dispatch
 
 void TWindowInput::rulerLDown(uint32_t AShift, TPoint v) {
@@ -157,9 +179,7 @@ void TWindowInput::persLHold(uint32_t AShift, TPoint v) {
     ruler->getCorrectpos(move, FPersEditIdx, target, AShift, cmd);
     ruler->movePoint(target, FPersEditIdx, cmd);
   }
-  FWindow.RebuildRulerImage();
-  FWindow.RedrawViewImage();
-  FWindow.Repaint();
+  rulerRepaint();
   FLastpos = v;
   FWindow.showRulerOptions(true);
 }
@@ -188,12 +208,7 @@ void TWindowInput::persLUp(uint32_t AShift, TPoint v) {
     recorded = paper->eventPersMove(index, FPersEditIdx, uint16_t(cmd), target, true);
   }
   ruler->completeMovePoint();
-  FWindow.RebuildRulerImage();
-  FWindow.RedrawViewImage();
-  FWindow.Repaint();
-  FWindow.showRulerOptions(false);
-  FWindow.setIsRulerEditing(false);
-  if (recorded) FWindow.SetDocumentModified(true);
+  rulerEditEnd(recorded);
 }
 
 void TWindowInput::persDblClk(uint32_t AShift, TPoint /*v*/) {
@@ -210,9 +225,7 @@ void TWindowInput::persDblClk(uint32_t AShift, TPoint /*v*/) {
   if (cmd != pecEyeLevelReset) return;
   ruler->movePoint(sFPos{0, 0}, index, cmd);
   ruler->completeMovePoint();
-  FWindow.RebuildRulerImage();
-  FWindow.RedrawViewImage();
-  FWindow.Repaint();
+  rulerRepaint();
   FWindow.showRulerOptions(false);
 }
 
@@ -222,9 +235,7 @@ void TWindowInput::pers_cursorHover(uint32_t /*AShift*/, TPoint v) {
   if (!canUseRuler(paper) || ruler == nullptr || FWindow.isRulerEditing()) return;
   const bool inside = ruler->isInsideControlPoints(v);
   if (inside || FIsActiveRulerPoint) {
-    FWindow.RebuildRulerImage();
-    FWindow.RedrawViewImage();
-    FWindow.Repaint();
+    rulerRepaint();
   }
   FIsActiveRulerPoint = inside;
 }
@@ -269,9 +280,7 @@ void TWindowInput::parallelLHold(uint32_t /*AShift*/, TPoint v) {
   fposList[0] = FFirstFPos;
   fposList[1] = end;
   ruler->rotRuler(FFirstFPos, end, figureConstraintKey());
-  FWindow.RebuildRulerImage();
-  FWindow.showRulerOptions(true);
-  FWindow.Repaint();
+  rulerEditShow();
   FLastFPos = end;
 }
 
@@ -291,12 +300,7 @@ void TWindowInput::parallelLUp(uint32_t /*AShift*/, TPoint v) {
   ruler->rotRuler(FFirstFPos, end, figureConstraintKey());
   const bool recorded =
       paper->eventParallelRulerEdit(paper->getActiveRulerIndex(), ruler->FTmpRulerData.angle, true);
-  FWindow.RebuildRulerImage();
-  FWindow.RedrawViewImage();
-  FWindow.Repaint();
-  FWindow.showRulerOptions(false);
-  if (recorded) FWindow.SetDocumentModified(true);
-  FWindow.setIsRulerEditing(false);
+  rulerEditEnd(recorded);
 }
 
 void TWindowInput::parallelDblClk(uint32_t /*AShift*/, TPoint /*v*/) {
@@ -305,12 +309,7 @@ void TWindowInput::parallelDblClk(uint32_t /*AShift*/, TPoint /*v*/) {
   if (ruler == nullptr) return;
   ruler->setAngle(true, 0);
   const bool recorded = paper->eventParallelRulerEdit(paper->getActiveRulerIndex(), 0, true);
-  FWindow.RebuildRulerImage();
-  FWindow.RedrawViewImage();
-  FWindow.Repaint();
-  FWindow.showRulerOptions(false);
-  FWindow.setIsRulerEditing(false);
-  if (recorded) FWindow.SetDocumentModified(true);
+  rulerEditEnd(recorded);
 }
 
 // ---------------------------------------------------------------------------
@@ -328,18 +327,14 @@ void TWindowInput::radiantLDown(uint32_t /*AShift*/, TPoint v) {
   FLastpos = v;
   FWindow.setIsRulerEditing(true);
   ruler->move(p);
-  FWindow.RebuildRulerImage();
-  FWindow.showRulerOptions(true);
-  FWindow.Repaint();
+  rulerEditShow();
 }
 
 void TWindowInput::radiantLHold(uint32_t /*AShift*/, TPoint v) {
   auto* ruler = ri::ActiveAs<TRadiantData>(FWindow.paper());
   if (ruler == nullptr || !FWindow.isRulerEditing() || ri::SamePoint(v, FLastpos)) return;
   ruler->move(FWindow.viewToPaper(ri::ViewFPos(v)));
-  FWindow.RebuildRulerImage();
-  FWindow.showRulerOptions(true);
-  FWindow.Repaint();
+  rulerEditShow();
   FLastpos = v;
 }
 
@@ -349,12 +344,7 @@ void TWindowInput::radiantLUp(uint32_t /*AShift*/, TPoint v) {
   if (ruler == nullptr || !FWindow.isRulerEditing()) return;
   const bool recorded = paper->eventRadiantRulerMove(paper->getActiveRulerIndex(),
                                                      FWindow.viewToPaper(ri::ViewFPos(v)), true);
-  FWindow.RebuildRulerImage();
-  FWindow.RedrawViewImage();
-  FWindow.Repaint();
-  FWindow.showRulerOptions(false);
-  FWindow.setIsRulerEditing(false);
-  if (recorded) FWindow.SetDocumentModified(true);
+  rulerEditEnd(recorded);
 }
 
 // ---------------------------------------------------------------------------
@@ -381,9 +371,7 @@ void TWindowInput::circleLHold(uint32_t AShift, TPoint v) {
   if (move.x == 0 && move.y == 0) return;
   ruler->move(move);
   FLastpos = v;
-  FWindow.RebuildRulerImage();
-  FWindow.showRulerOptions(true);
-  FWindow.Repaint();
+  rulerEditShow();
 }
 
 void TWindowInput::circleLUp(uint32_t AShift, TPoint v) {
@@ -412,9 +400,7 @@ void TWindowInput::circle_cursorHover(uint32_t /*AShift*/, TPoint v) {
   if (!canUseRuler(paper) || ruler == nullptr || FWindow.isRulerEditing()) return;
   const bool inside = ruler->isInsideControlPoints(v, Single(FWindow.zoom()));
   if (inside || FIsActiveRulerPoint) {
-    FWindow.RebuildRulerImage();
-    FWindow.RedrawViewImage();
-    FWindow.Repaint();
+    rulerRepaint();
   }
   FIsActiveRulerPoint = inside;
   FWindow.SetNumberedCursor(ruler->FTmpRulerData.ctrlCenter.isActive ? CR_MOVE : CR_ARROW);
