@@ -1,5 +1,6 @@
 // The ruler tool's procedures: presses, drags, releases, double clicks and
 // hovers on the canvas edit the document's active ruler by its kind.
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -36,6 +37,19 @@ EKind ShownKind(const TPaper* APaper) {
     default:
       return EKind::None;
   }
+}
+
+// A procedure per ruler kind in EKind's order after None; null where the
+// kind does nothing.
+using TKindProc = void (TWindowInput::*)(uint32_t, TPoint);
+using TKindProcs = std::array<TKindProc, 4>;
+
+// The procedure of AKind called; false when no ruler is shown.
+bool CallForKind(TWindowInput& AInput, EKind AKind, const TKindProcs& AProcs, uint32_t AShift,
+                 TPoint v) {
+  if (AKind == EKind::None) return false;
+  if (const TKindProc proc = AProcs[size_t(AKind) - 1]; proc != nullptr) (AInput.*proc)(AShift, v);
+  return true;
 }
 
 template <class TRuler>
@@ -82,36 +96,26 @@ void TWindowInput::rulerEditEnd(bool ARecorded) {
 
 void TWindowInput::rulerLDown(uint32_t AShift, TPoint v) {
   dragMoveObjectExecute();
-  switch (ri::ShownKind(FWindow.paper())) {
-    case ri::EKind::Pers: persLDown(AShift, v); break;
-    case ri::EKind::Parallel: parallelLDown(AShift, v); break;
-    case ri::EKind::Radial: radiantLDown(AShift, v); break;
-    case ri::EKind::Circle: circleLDown(AShift, v); break;
-    case ri::EKind::None: return;
-  }
-  FDragging = true;
+  using W = TWindowInput;
+  if (ri::CallForKind(*this, ri::ShownKind(FWindow.paper()),
+                      {&W::persLDown, &W::parallelLDown, &W::radiantLDown, &W::circleLDown}, AShift,
+                      v))
+    FDragging = true;
 }
 
 void TWindowInput::rulerLHold(uint32_t AShift, TPoint v) {
   defaultMouseMove(AShift, v);
-  switch (ri::ShownKind(FWindow.paper())) {
-    case ri::EKind::Pers: persLHold(AShift, v); break;
-    case ri::EKind::Parallel: parallelLHold(AShift, v); break;
-    case ri::EKind::Radial: radiantLHold(AShift, v); break;
-    case ri::EKind::Circle: circleLHold(AShift, v); break;
-    case ri::EKind::None: break;
-  }
+  using W = TWindowInput;
+  (void)ri::CallForKind(*this, ri::ShownKind(FWindow.paper()),
+                        {&W::persLHold, &W::parallelLHold, &W::radiantLHold, &W::circleLHold},
+                        AShift, v);
 }
 
 void TWindowInput::rulerLUp(uint32_t AShift, TPoint v) {
   FDragging = false;
-  switch (ri::ShownKind(FWindow.paper())) {
-    case ri::EKind::Pers: persLUp(AShift, v); break;
-    case ri::EKind::Parallel: parallelLUp(AShift, v); break;
-    case ri::EKind::Radial: radiantLUp(AShift, v); break;
-    case ri::EKind::Circle: circleLUp(AShift, v); break;
-    case ri::EKind::None: break;
-  }
+  using W = TWindowInput;
+  (void)ri::CallForKind(*this, ri::ShownKind(FWindow.paper()),
+                        {&W::persLUp, &W::parallelLUp, &W::radiantLUp, &W::circleLUp}, AShift, v);
 }
 
 void TWindowInput::rulerDblClk(uint32_t AShift, TPoint v) {
@@ -124,17 +128,17 @@ void TWindowInput::rulerDblClk(uint32_t AShift, TPoint v) {
     FTool.ResetGrabberScale();
     return;
   }
-  if (kind == ri::EKind::Pers) persDblClk(AShift, v);
-  if (kind == ri::EKind::Parallel) parallelDblClk(AShift, v);
+  using W = TWindowInput;
+  (void)ri::CallForKind(*this, kind, {&W::persDblClk, &W::parallelDblClk, nullptr, nullptr}, AShift,
+                        v);
 }
 
 void TWindowInput::rulerMouseMove(uint32_t AShift, TPoint v) {
   defaultMouseMove(AShift, v);
-  switch (ri::ShownKind(FWindow.paper())) {
-    case ri::EKind::Pers: pers_cursorHover(AShift, v); break;
-    case ri::EKind::Circle: circle_cursorHover(AShift, v); break;
-    default: break;
-  }
+  using W = TWindowInput;
+  (void)ri::CallForKind(*this, ri::ShownKind(FWindow.paper()),
+                        {&W::pers_cursorHover, nullptr, nullptr, &W::circle_cursorHover}, AShift,
+                        v);
 }
 
 void TWindowInput::rulerKeyDown(uint16_t /*AKey*/, uint32_t /*AData*/) {}
