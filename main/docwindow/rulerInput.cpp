@@ -84,6 +84,14 @@ void TWindowInput::rulerEditShow() {
   FWindow.Repaint();
 }
 
+void TWindowInput::rulerGrab(const sFPos& APaper, TPoint v) {
+  tmpFPos = APaper;
+  tmpFPos2 = APaper;
+  FFirstPos = v;
+  FLastpos = v;
+  FWindow.setIsRulerEditing(true);
+}
+
 void TWindowInput::rulerEditEnd(bool ARecorded) {
   rulerRepaint();
   FWindow.showRulerOptions(false);
@@ -325,11 +333,7 @@ void TWindowInput::radiantLDown(uint32_t /*AShift*/, TPoint v) {
   if (!canUseRuler(paper) || ruler == nullptr) return;
   ruler->prepareMove();
   const sFPos p = FWindow.viewToPaper(ri::ViewFPos(v));
-  tmpFPos = p;
-  tmpFPos2 = p;
-  FFirstPos = v;
-  FLastpos = v;
-  FWindow.setIsRulerEditing(true);
+  rulerGrab(p, v);
   ruler->move(p);
   rulerEditShow();
 }
@@ -358,12 +362,7 @@ void TWindowInput::circleLDown(uint32_t /*AShift*/, TPoint v) {
   auto* ruler = ri::ActiveAs<TCircleRulerData>(FWindow.paper());
   if (ruler == nullptr) return;
   ruler->prepareEdit();
-  const sFPos p = FWindow.viewToPaper(ri::ViewFPos(v));
-  tmpFPos = p;
-  tmpFPos2 = p;
-  FFirstPos = v;
-  FLastpos = v;
-  FWindow.setIsRulerEditing(true);
+  rulerGrab(FWindow.viewToPaper(ri::ViewFPos(v)), v);
 }
 
 void TWindowInput::circleLHold(uint32_t AShift, TPoint v) {
