@@ -1,8 +1,7 @@
-// The text editor's marks in a 1920 x 1080 viewport: one caret drawn (each
-// blink step and each arrow key draws it straight onto the screen buffer),
-// and the bounding box (argument 0) and the selected characters (argument 1)
-// of a text spanning most of the view, which every repaint draws while the
-// text is edited.
+// The text editor's marks in a 1920 x 1080 viewport: the bounding box
+// (argument 0) and the selected characters (argument 1) of a text spanning
+// most of the view, which every repaint draws while the text is edited.
+// The caret has its own benchmark (textCaret_bench).
 //
 // A repaint's marks belong within a fraction of a 60 Hz frame (16.7 ms).
 #include <benchmark/benchmark.h>
@@ -14,7 +13,6 @@
 
 #include "bench/support/paperBuilder.h"
 #include "main/docwindow/paperView.h"
-#include "main/docwindow/textMarks.h"
 #include "main/docwindow/viewOverlays.h"
 #include "main/paper/Paper.h"
 #include "main/raster/tmtc.h"
@@ -59,17 +57,6 @@ struct SMarksFixture {
   TPaperView view{host};
   bool ok = false;
 };
-
-void BM_TextCaret(benchmark::State& state) {
-  SMarksFixture f;
-  if (!f.ok) {
-    state.SkipWithError("no document");
-    return;
-  }
-  for (auto _ : state)
-    benchmark::DoNotOptimize(drawTextCaret(f.view, sFPos{400, 300}, sFPos{400, 340}));
-}
-BENCHMARK(BM_TextCaret);
 
 void BM_TextMarksOverTheView(benchmark::State& state) {
   SMarksFixture f;

@@ -188,10 +188,7 @@ TFrameOptLines::TFrameOptLines(QWidget* AParent, TRulerType AKind)
 }
 
 void TFrameOptLines::initView(const TRulerData* ARuler) {
-  FLoading = true;
-  Values.initView(ARuler);
-  ShowColor(FColorCell, Values.Color);
-  FLoading = false;
+  LoadColorValues(Values, FColorCell, ARuler);
 }
 
 bool TFrameOptLines::getRulerOption(TRulerData* ARuler, bool& AModified) {
@@ -236,10 +233,7 @@ TFrameOptCircle::TFrameOptCircle(QWidget* AParent)
 }
 
 void TFrameOptCircle::initView(const TRulerData* ARuler) {
-  FLoading = true;
-  Values.initView(ARuler);
-  ShowColor(FColorCell, Values.Color);
-  FLoading = false;
+  LoadColorValues(Values, FColorCell, ARuler);
 }
 
 bool TFrameOptCircle::getRulerOption(TRulerData* ARuler, bool& AModified) {

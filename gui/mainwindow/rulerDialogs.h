@@ -72,6 +72,15 @@ class TRulerOptionFrame : public QScrollArea {
   TPickerColorCell* MakeColorCell(QWidget* APlaceholder, TColorPickerValue& AColor);
   // Shows AColor in the cell without telling anybody.
   void ShowColor(TPickerColorCell* ACell, const TColorPickerValue& AColor);
+  // A one-colour frame's values loaded from the ruler and its colour shown,
+  // without a change reported.
+  template <class TValues>
+  void LoadColorValues(TValues& AValues, TPickerColorCell* ACell, const TRulerData* ARuler) {
+    FLoading = true;
+    AValues.initView(ARuler);
+    ShowColor(ACell, AValues.Color);
+    FLoading = false;
+  }
   // A click on the widget focuses the frame.
   void FocusOnClick(QWidget* AWidget);
   void moveParentFocus();

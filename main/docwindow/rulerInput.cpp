@@ -1,5 +1,6 @@
 // The ruler tool's procedures: presses, drags, releases, double clicks and
 // hovers on the canvas edit the document's active ruler by its kind.
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -38,6 +39,19 @@ EKind ShownKind(const TPaper* APaper) {
   }
 }
 
+// A procedure per ruler kind in EKind's order after None; null where the
+// kind does nothing.
+using TKindProc = void (TWindowInput::*)(uint32_t, TPoint);
+using TKindProcs = std::array<TKindProc, 4>;
+
+// The procedure of AKind called; false when no ruler is shown.
+bool CallForKind(TWindowInput& AInput, EKind AKind, const TKindProcs& AProcs, uint32_t AShift,
+                 TPoint v) {
+  if (AKind == EKind::None) return false;
+  if (const TKindProc proc = AProcs[size_t(AKind) - 1]; proc != nullptr) (AInput.*proc)(AShift, v);
+  return true;
+}
+
 template <class TRuler>
 TRuler* ActiveAs(const TPaper* APaper) {
   return dynamic_cast<TRuler*>(activeRulerOf(APaper));
@@ -56,40 +70,60 @@ constexpr Single kStep = 0.2617994f;
 namespace ri = rulerInput;
 
 // ---------------------------------------------------------------------------
+// Refreshes shared by the handlers
+
+void TWindowInput::rulerRepaint() {
+  FWindow.RebuildRulerImage();
+  FWindow.RedrawViewImage();
+  FWindow.Repaint();
+}
+
+void TWindowInput::rulerEditShow() {
+  FWindow.RebuildRulerImage();
+  FWindow.showRulerOptions(true);
+  FWindow.Repaint();
+}
+
+void TWindowInput::rulerGrab(const sFPos& APaper, TPoint v) {
+  tmpFPos = APaper;
+  tmpFPos2 = APaper;
+  FFirstPos = v;
+  FLastpos = v;
+  FWindow.setIsRulerEditing(true);
+}
+
+void TWindowInput::rulerEditEnd(bool ARecorded) {
+  rulerRepaint();
+  FWindow.showRulerOptions(false);
+  FWindow.setIsRulerEditing(false);
+  if (ARecorded) FWindow.SetDocumentModified(true);
+}
+
+// ---------------------------------------------------------------------------
 // Dispatch
 
 void TWindowInput::rulerLDown(uint32_t AShift, TPoint v) {
   dragMoveObjectExecute();
-  switch (ri::ShownKind(FWindow.paper())) {
-    case ri::EKind::Pers: persLDown(AShift, v); break;
-    case ri::EKind::Parallel: parallelLDown(AShift, v); break;
-    case ri::EKind::Radial: radiantLDown(AShift, v); break;
-    case ri::EKind::Circle: circleLDown(AShift, v); break;
-    case ri::EKind::None: return;
-  }
-  FDragging = true;
+  using W = TWindowInput;
+  if (ri::CallForKind(*this, ri::ShownKind(FWindow.paper()),
+                      {&W::persLDown, &W::parallelLDown, &W::radiantLDown, &W::circleLDown}, AShift,
+                      v))
+    FDragging = true;
 }
 
 void TWindowInput::rulerLHold(uint32_t AShift, TPoint v) {
   defaultMouseMove(AShift, v);
-  switch (ri::ShownKind(FWindow.paper())) {
-    case ri::EKind::Pers: persLHold(AShift, v); break;
-    case ri::EKind::Parallel: parallelLHold(AShift, v); break;
-    case ri::EKind::Radial: radiantLHold(AShift, v); break;
-    case ri::EKind::Circle: circleLHold(AShift, v); break;
-    case ri::EKind::None: break;
-  }
+  using W = TWindowInput;
+  (void)ri::CallForKind(*this, ri::ShownKind(FWindow.paper()),
+                        {&W::persLHold, &W::parallelLHold, &W::radiantLHold, &W::circleLHold},
+                        AShift, v);
 }
 
 void TWindowInput::rulerLUp(uint32_t AShift, TPoint v) {
   FDragging = false;
-  switch (ri::ShownKind(FWindow.paper())) {
-    case ri::EKind::Pers: persLUp(AShift, v); break;
-    case ri::EKind::Parallel: parallelLUp(AShift, v); break;
-    case ri::EKind::Radial: radiantLUp(AShift, v); break;
-    case ri::EKind::Circle: circleLUp(AShift, v); break;
-    case ri::EKind::None: break;
-  }
+  using W = TWindowInput;
+  (void)ri::CallForKind(*this, ri::ShownKind(FWindow.paper()),
+                        {&W::persLUp, &W::parallelLUp, &W::radiantLUp, &W::circleLUp}, AShift, v);
 }
 
 void TWindowInput::rulerDblClk(uint32_t AShift, TPoint v) {
@@ -102,17 +136,17 @@ void TWindowInput::rulerDblClk(uint32_t AShift, TPoint v) {
     FTool.ResetGrabberScale();
     return;
   }
-  if (kind == ri::EKind::Pers) persDblClk(AShift, v);
-  if (kind == ri::EKind::Parallel) parallelDblClk(AShift, v);
+  using W = TWindowInput;
+  (void)ri::CallForKind(*this, kind, {&W::persDblClk, &W::parallelDblClk, nullptr, nullptr}, AShift,
+                        v);
 }
 
 void TWindowInput::rulerMouseMove(uint32_t AShift, TPoint v) {
   defaultMouseMove(AShift, v);
-  switch (ri::ShownKind(FWindow.paper())) {
-    case ri::EKind::Pers: pers_cursorHover(AShift, v); break;
-    case ri::EKind::Circle: circle_cursorHover(AShift, v); break;
-    default: break;
-  }
+  using W = TWindowInput;
+  (void)ri::CallForKind(*this, ri::ShownKind(FWindow.paper()),
+                        {&W::pers_cursorHover, nullptr, nullptr, &W::circle_cursorHover}, AShift,
+                        v);
 }
 
 void TWindowInput::rulerKeyDown(uint16_t /*AKey*/, uint32_t /*AData*/) {}
@@ -157,9 +191,7 @@ void TWindowInput::persLHold(uint32_t AShift, TPoint v) {
     ruler->getCorrectpos(move, FPersEditIdx, target, AShift, cmd);
     ruler->movePoint(target, FPersEditIdx, cmd);
   }
-  FWindow.RebuildRulerImage();
-  FWindow.RedrawViewImage();
-  FWindow.Repaint();
+  rulerRepaint();
   FLastpos = v;
   FWindow.showRulerOptions(true);
 }
@@ -188,12 +220,7 @@ void TWindowInput::persLUp(uint32_t AShift, TPoint v) {
     recorded = paper->eventPersMove(index, FPersEditIdx, uint16_t(cmd), target, true);
   }
   ruler->completeMovePoint();
-  FWindow.RebuildRulerImage();
-  FWindow.RedrawViewImage();
-  FWindow.Repaint();
-  FWindow.showRulerOptions(false);
-  FWindow.setIsRulerEditing(false);
-  if (recorded) FWindow.SetDocumentModified(true);
+  rulerEditEnd(recorded);
 }
 
 void TWindowInput::persDblClk(uint32_t AShift, TPoint /*v*/) {
@@ -210,9 +237,7 @@ void TWindowInput::persDblClk(uint32_t AShift, TPoint /*v*/) {
   if (cmd != pecEyeLevelReset) return;
   ruler->movePoint(sFPos{0, 0}, index, cmd);
   ruler->completeMovePoint();
-  FWindow.RebuildRulerImage();
-  FWindow.RedrawViewImage();
-  FWindow.Repaint();
+  rulerRepaint();
   FWindow.showRulerOptions(false);
 }
 
@@ -222,9 +247,7 @@ void TWindowInput::pers_cursorHover(uint32_t /*AShift*/, TPoint v) {
   if (!canUseRuler(paper) || ruler == nullptr || FWindow.isRulerEditing()) return;
   const bool inside = ruler->isInsideControlPoints(v);
   if (inside || FIsActiveRulerPoint) {
-    FWindow.RebuildRulerImage();
-    FWindow.RedrawViewImage();
-    FWindow.Repaint();
+    rulerRepaint();
   }
   FIsActiveRulerPoint = inside;
 }
@@ -269,9 +292,7 @@ void TWindowInput::parallelLHold(uint32_t /*AShift*/, TPoint v) {
   fposList[0] = FFirstFPos;
   fposList[1] = end;
   ruler->rotRuler(FFirstFPos, end, figureConstraintKey());
-  FWindow.RebuildRulerImage();
-  FWindow.showRulerOptions(true);
-  FWindow.Repaint();
+  rulerEditShow();
   FLastFPos = end;
 }
 
@@ -291,12 +312,7 @@ void TWindowInput::parallelLUp(uint32_t /*AShift*/, TPoint v) {
   ruler->rotRuler(FFirstFPos, end, figureConstraintKey());
   const bool recorded =
       paper->eventParallelRulerEdit(paper->getActiveRulerIndex(), ruler->FTmpRulerData.angle, true);
-  FWindow.RebuildRulerImage();
-  FWindow.RedrawViewImage();
-  FWindow.Repaint();
-  FWindow.showRulerOptions(false);
-  if (recorded) FWindow.SetDocumentModified(true);
-  FWindow.setIsRulerEditing(false);
+  rulerEditEnd(recorded);
 }
 
 void TWindowInput::parallelDblClk(uint32_t /*AShift*/, TPoint /*v*/) {
@@ -305,12 +321,7 @@ void TWindowInput::parallelDblClk(uint32_t /*AShift*/, TPoint /*v*/) {
   if (ruler == nullptr) return;
   ruler->setAngle(true, 0);
   const bool recorded = paper->eventParallelRulerEdit(paper->getActiveRulerIndex(), 0, true);
-  FWindow.RebuildRulerImage();
-  FWindow.RedrawViewImage();
-  FWindow.Repaint();
-  FWindow.showRulerOptions(false);
-  FWindow.setIsRulerEditing(false);
-  if (recorded) FWindow.SetDocumentModified(true);
+  rulerEditEnd(recorded);
 }
 
 // ---------------------------------------------------------------------------
@@ -322,24 +333,16 @@ void TWindowInput::radiantLDown(uint32_t /*AShift*/, TPoint v) {
   if (!canUseRuler(paper) || ruler == nullptr) return;
   ruler->prepareMove();
   const sFPos p = FWindow.viewToPaper(ri::ViewFPos(v));
-  tmpFPos = p;
-  tmpFPos2 = p;
-  FFirstPos = v;
-  FLastpos = v;
-  FWindow.setIsRulerEditing(true);
+  rulerGrab(p, v);
   ruler->move(p);
-  FWindow.RebuildRulerImage();
-  FWindow.showRulerOptions(true);
-  FWindow.Repaint();
+  rulerEditShow();
 }
 
 void TWindowInput::radiantLHold(uint32_t /*AShift*/, TPoint v) {
   auto* ruler = ri::ActiveAs<TRadiantData>(FWindow.paper());
   if (ruler == nullptr || !FWindow.isRulerEditing() || ri::SamePoint(v, FLastpos)) return;
   ruler->move(FWindow.viewToPaper(ri::ViewFPos(v)));
-  FWindow.RebuildRulerImage();
-  FWindow.showRulerOptions(true);
-  FWindow.Repaint();
+  rulerEditShow();
   FLastpos = v;
 }
 
@@ -349,12 +352,7 @@ void TWindowInput::radiantLUp(uint32_t /*AShift*/, TPoint v) {
   if (ruler == nullptr || !FWindow.isRulerEditing()) return;
   const bool recorded = paper->eventRadiantRulerMove(paper->getActiveRulerIndex(),
                                                      FWindow.viewToPaper(ri::ViewFPos(v)), true);
-  FWindow.RebuildRulerImage();
-  FWindow.RedrawViewImage();
-  FWindow.Repaint();
-  FWindow.showRulerOptions(false);
-  FWindow.setIsRulerEditing(false);
-  if (recorded) FWindow.SetDocumentModified(true);
+  rulerEditEnd(recorded);
 }
 
 // ---------------------------------------------------------------------------
@@ -364,12 +362,7 @@ void TWindowInput::circleLDown(uint32_t /*AShift*/, TPoint v) {
   auto* ruler = ri::ActiveAs<TCircleRulerData>(FWindow.paper());
   if (ruler == nullptr) return;
   ruler->prepareEdit();
-  const sFPos p = FWindow.viewToPaper(ri::ViewFPos(v));
-  tmpFPos = p;
-  tmpFPos2 = p;
-  FFirstPos = v;
-  FLastpos = v;
-  FWindow.setIsRulerEditing(true);
+  rulerGrab(FWindow.viewToPaper(ri::ViewFPos(v)), v);
 }
 
 void TWindowInput::circleLHold(uint32_t AShift, TPoint v) {
@@ -381,9 +374,7 @@ void TWindowInput::circleLHold(uint32_t AShift, TPoint v) {
   if (move.x == 0 && move.y == 0) return;
   ruler->move(move);
   FLastpos = v;
-  FWindow.RebuildRulerImage();
-  FWindow.showRulerOptions(true);
-  FWindow.Repaint();
+  rulerEditShow();
 }
 
 void TWindowInput::circleLUp(uint32_t AShift, TPoint v) {
@@ -412,9 +403,7 @@ void TWindowInput::circle_cursorHover(uint32_t /*AShift*/, TPoint v) {
   if (!canUseRuler(paper) || ruler == nullptr || FWindow.isRulerEditing()) return;
   const bool inside = ruler->isInsideControlPoints(v, Single(FWindow.zoom()));
   if (inside || FIsActiveRulerPoint) {
-    FWindow.RebuildRulerImage();
-    FWindow.RedrawViewImage();
-    FWindow.Repaint();
+    rulerRepaint();
   }
   FIsActiveRulerPoint = inside;
   FWindow.SetNumberedCursor(ruler->FTmpRulerData.ctrlCenter.isActive ? CR_MOVE : CR_ARROW);

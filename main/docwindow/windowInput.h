@@ -505,6 +505,17 @@ class TWindowInput {
   void circleLHold(uint32_t AShift, TPoint v);
   void circleLUp(uint32_t AShift, TPoint v);
   void circle_cursorHover(uint32_t AShift, TPoint v);
+  // A handle taken at the view point v over APaper: the press and the last
+  // point kept there, editing on.
+  void rulerGrab(const sFPos& APaper, TPoint v);
+  // The ruler overlay rebuilt, the view redrawn and the window repainted.
+  void rulerRepaint();
+  // While a handle is held: the overlay rebuilt over the editing copy, the
+  // option window following it, the window repainted.
+  void rulerEditShow();
+  // An edit let go: everything repainted, the option window back on the
+  // ruler, editing off and the document marked modified when it was recorded.
+  void rulerEditEnd(bool ARecorded);
 
   // The pointer was over a handle of the active ruler at the last hover.
   bool FIsActiveRulerPoint = false;

@@ -21,6 +21,7 @@
 #include "support/fileTestDir.h"
 #include "tests/replay/sameDocumentReplay.h"
 #include "tests/support/windowDoubles.h"
+#include "tests/support/windowFixture.h"
 #include "tests/support/windowReplay.h"
 
 namespace dragInput_test {
@@ -50,7 +51,7 @@ bool BuildTheDocument(TPaper& p, const std::string& APath) {
 // A window with a recorded 100 x 80 document: the white bottom layer, and
 // above it the active layer with a red box (20, 20)-(40, 36) and a blue box
 // (60, 50)-(70, 60) on transparency; no selection.
-class DragInput : public testsupport::CFileTestDir {
+class DragInput : public testsupport::CWindowFileTest {
  protected:
   // The pencil's tool window with the layer move chosen: a nib of radius 1
   // (0 at the least).
@@ -63,11 +64,7 @@ class DragInput : public testsupport::CFileTestDir {
   }
   void SetUp() override {
     CFileTestDir::SetUp();
-    window_ = std::make_unique<TDrawWindow>(settings_);
-    window_->SetViewHost(screen_);
-    window_->SetSurface(surface_);
-    window_->SetTools(tools_);
-    window_->SetInputServices(tools_, main_);
+    NewWiredWindow();
     ASSERT_NE(testsupport::NewWindowDocument(*window_, (dir_ / "doc.qvs").string(), 100, 80, 72),
               nullptr);
     TPaper& p = *window_->paper();
@@ -85,10 +82,6 @@ class DragInput : public testsupport::CFileTestDir {
     ASSERT_EQ(p.ActiveLayer(), 1);
     (void)window_->setModified(false);
     UseTool(tskLayerDragMove);
-  }
-  void TearDown() override {
-    window_.reset();
-    CFileTestDir::TearDown();
   }
 
   TPaper& paper() { return *window_->paper(); }
@@ -147,13 +140,6 @@ class DragInput : public testsupport::CFileTestDir {
     EXPECT_EQ(played.h, shown.h);
     EXPECT_TRUE(played == shown);
   }
-
-  SRenderSettings settings_;
-  testsupport::CViewHost screen_;  // 160 x 120 client pixels
-  testsupport::CSurface surface_;
-  testsupport::CToolWindow tools_;
-  testsupport::CMainWindow main_;
-  std::unique_ptr<TDrawWindow> window_;
 };
 
 // ---------------------------------------------------------------------------
@@ -690,11 +676,7 @@ TEST_F(DragInput, TransformDragsThroughThePointerReachTheTransform) {
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
     // Each case on a fresh copy of the fixture's document.
-    window_ = std::make_unique<TDrawWindow>(settings_);
-    window_->SetViewHost(screen_);
-    window_->SetSurface(surface_);
-    window_->SetTools(tools_);
-    window_->SetInputServices(tools_, main_);
+    NewWiredWindow();
     ASSERT_TRUE(
         BuildTheDocument(*window_->paper(), (dir_ / (std::string(c.name) + ".qvs")).string()));
     window_->View().FormResize();

@@ -21,6 +21,7 @@
 #include "main/raster/vclUtil.h"
 #include "support/fileTestDir.h"
 #include "tests/support/windowDoubles.h"
+#include "tests/support/windowFixture.h"
 #include "tests/support/windowReplay.h"
 
 namespace dragReturn_test {
@@ -43,7 +44,7 @@ struct SView {
 // A window with a recorded 100 x 80 document: the white bottom layer, and
 // above it the active layer with a red box (20, 20)-(40, 36) and a blue box
 // (60, 50)-(70, 60) on transparency; no selection.
-class DragReturn : public testsupport::CFileTestDir {
+class DragReturn : public testsupport::CWindowFileTest {
  protected:
   // The pencil's tool window with the layer move chosen: a nib of radius 1
   // (0 at the least).
@@ -56,11 +57,7 @@ class DragReturn : public testsupport::CFileTestDir {
   }
   void SetUp() override {
     CFileTestDir::SetUp();
-    window_ = std::make_unique<TDrawWindow>(settings_);
-    window_->SetViewHost(screen_);
-    window_->SetSurface(surface_);
-    window_->SetTools(tools_);
-    window_->SetInputServices(tools_, main_);
+    NewWiredWindow();
     TPaper& p = *window_->paper();
     ASSERT_TRUE(
         p.eventEditCreate((dir_ / "doc.qvs").string(), p.FlowImage(), 100, 80, 72, false, false));
@@ -76,10 +73,6 @@ class DragReturn : public testsupport::CFileTestDir {
     ASSERT_TRUE(window_->doDeselectAll());
     ASSERT_EQ(p.ActiveLayer(), 1);
     UseTool(tskLayerDragMove);
-  }
-  void TearDown() override {
-    window_.reset();
-    CFileTestDir::TearDown();
   }
 
   TPaper& paper() { return *window_->paper(); }
@@ -143,13 +136,6 @@ class DragReturn : public testsupport::CFileTestDir {
     ASSERT_TRUE(SaveEventFile(path, paper(), false, false, -1, -1));
     EXPECT_TRUE(Replayed(path) == Composite());
   }
-
-  SRenderSettings settings_;
-  testsupport::CViewHost screen_;  // 160 x 120 client pixels
-  testsupport::CSurface surface_;
-  testsupport::CToolWindow tools_;
-  testsupport::CMainWindow main_;
-  std::unique_ptr<TDrawWindow> window_;
 };
 
 // The kinds of move, each on the fixture with its selection.

@@ -19,6 +19,7 @@
 #include "main/raster/tmtc.h"
 #include "main/rulers/circleRuler.h"
 #include "main/rulers/rulerPers.h"
+#include "tests/support/centredView.h"
 #include "tests/support/windowDoubles.h"
 
 namespace gridOverlay_test {
@@ -186,11 +187,7 @@ class GridOverlayView : public ::testing::Test {
     view_.FormResize();
   }
   void Show(int32_t AScale, Single ADegree, bool AMirror) {
-    view_.Geometry().SetViewDegree(ADegree);
-    view_.Geometry().SetViewFlipHorizontal(AMirror);
-    view_.ChangeZoom(AScale, false, nullptr, false);
-    view_.MoveToCenter();
-    view_.resetScrollBars();
+    testsupport::CentreView(view_, AScale, ADegree, AMirror);
   }
   // The screen buffer white, the grid drawn over it.
   bool DrawGridOnWhite() {
@@ -497,11 +494,7 @@ class GridOverlayWindow : public ::testing::Test {
   void TearDown() override { window_.reset(); }
   void Show(int32_t AScale, Single ADegree, bool AMirror) {
     TPaperView& v = window_->View();
-    v.Geometry().SetViewDegree(ADegree);
-    v.Geometry().SetViewFlipHorizontal(AMirror);
-    v.ChangeZoom(AScale, false, nullptr, false);
-    v.MoveToCenter();
-    v.resetScrollBars();
+    testsupport::CentreView(v, AScale, ADegree, AMirror);
     const sSize vp = v.ViewportSize();
     v.displayClientView(sBox{{{0, 0, vp.x, vp.y}}});
   }

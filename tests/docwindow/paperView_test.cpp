@@ -18,6 +18,7 @@
 #include "main/paper/paperTestHooks.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
+#include "tests/support/centredView.h"
 
 namespace {
 
@@ -97,11 +98,7 @@ class PaperViewTest : public ::testing::Test {
 
   // Centred at AScale, turned by ADegree, mirrored or not; resampled whole.
   void Show(int32_t AScale, Single ADegree, bool AMirror) {
-    view_.Geometry().SetViewDegree(ADegree);
-    view_.Geometry().SetViewFlipHorizontal(AMirror);
-    view_.ChangeZoom(AScale, false, nullptr, false);
-    view_.MoveToCenter();
-    view_.resetScrollBars();
+    testsupport::CentreView(view_, AScale, ADegree, AMirror);
     view_.BltPaperView();
   }
 

@@ -24,6 +24,8 @@
 #include "main/rulers/rulerRecords.h"
 #include "support/fileTestDir.h"
 #include "tests/support/windowDoubles.h"
+#include "tests/support/windowFixture.h"
+#include "tests/support/windowReplay.h"
 
 namespace rulerEditing_test {
 
@@ -65,9 +67,7 @@ SRulerList RulersOf(const TPaper& p) {
 SRulerList ReplayedRulers(const std::string& APath) {
   SRenderSettings settings;
   TDrawWindow w(settings);
-  EXPECT_TRUE(w.openQVS(APath));
-  for (int32_t n = 0; w.isEventPlaying() && n < 100000; ++n)
-    (void)w.playEventQVS();
+  testsupport::PlayToEnd(w, APath);
   if (w.paper() == nullptr) return {};
   return RulersOf(*w.paper());
 }
@@ -86,7 +86,7 @@ class CScopedRulerDialogs {
 };
 
 // A window at 100 % on a recorded 100 x 80 document, the ruler tool chosen.
-class RulerEditing : public testsupport::CFileTestDir {
+class RulerEditing : public testsupport::CWindowFileTest {
  protected:
   RulerEditing() {
     tools_.mode = tskRuler;
@@ -94,11 +94,7 @@ class RulerEditing : public testsupport::CFileTestDir {
   }
   void SetUp() override {
     CFileTestDir::SetUp();
-    window_ = std::make_unique<TDrawWindow>(settings_);
-    window_->SetViewHost(screen_);
-    window_->SetSurface(surface_);
-    window_->SetTools(tools_);
-    window_->SetInputServices(tools_, main_);
+    NewWiredWindow();
     ASSERT_NE(testsupport::NewWindowDocument(*window_, (dir_ / "doc.qvs").string(), 100, 80, 72),
               nullptr);
     ASSERT_TRUE(paper().startPaintModeQR5());
@@ -109,10 +105,6 @@ class RulerEditing : public testsupport::CFileTestDir {
     ASSERT_EQ(window_->zoom(), 1.0);
     input().updateEventProcs(false);
     (void)window_->setModified(false);
-  }
-  void TearDown() override {
-    window_.reset();
-    CFileTestDir::TearDown();
   }
 
   TPaper& paper() { return *window_->paper(); }
@@ -164,13 +156,6 @@ class RulerEditing : public testsupport::CFileTestDir {
     }
     return AOtherwise;
   }
-
-  SRenderSettings settings_;
-  testsupport::CViewHost screen_;  // 160 x 120 client pixels
-  testsupport::CSurface surface_;
-  testsupport::CToolWindow tools_;
-  testsupport::CMainWindow main_;
-  std::unique_ptr<TDrawWindow> window_;
 };
 
 struct SKindCase {

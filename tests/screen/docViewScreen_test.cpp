@@ -36,13 +36,9 @@ TEST(DocViewScreen, ZoomedTurnedScrolledViewShowsThePaperWhereTheGeometrySays) {
   ASSERT_TRUE(picture.save(path));
 
   TMainForm form{SMainFormStart{}};
-  form.setWindowState(Qt::WindowNoState);
-  form.resize(900, 700);
-  ASSERT_TRUE(testsupport::ShowAndWait(form));
-  testsupport::HidePalettesOver(form);
-  TDrawWindowWidget* w = form.openFile(path.toStdString());
+  ASSERT_TRUE(testsupport::ShowMainFormAlone(form));
+  TDrawWindowWidget* w = testsupport::OpenPictureWindow(form, path, QSize(520, 420));
   ASSERT_NE(w, nullptr);
-  w->SubWindow()->resize(520, 420);
   QCoreApplication::processEvents();
 
   TPaperView& view = w->Window().View();

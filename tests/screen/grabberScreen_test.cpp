@@ -146,13 +146,9 @@ TEST(GrabberScreen, TheHandToolShowsTheControlOverTheCanvasAndItsZoomKnobZooms) 
     ASSERT_TRUE(picture.save(path));
 
     TMainForm form{SMainFormStart{}};
-    form.setWindowState(Qt::WindowNoState);
-    form.resize(900, 700);
-    ASSERT_TRUE(testsupport::ShowAndWait(form));
-    testsupport::HidePalettesOver(form);
-    TDrawWindowWidget* w = form.openFile(path.toStdString());
+    ASSERT_TRUE(testsupport::ShowMainFormAlone(form));
+    TDrawWindowWidget* w = testsupport::OpenPictureWindow(form, path, QSize(520, 440));
     ASSERT_NE(w, nullptr);
-    w->SubWindow()->resize(520, 440);
     form.Area().setActiveSubWindow(w->SubWindow());
     QCoreApplication::processEvents();
     ASSERT_TRUE(form.Tool()->SelectTool(tdGrabberPosition));

@@ -4,7 +4,6 @@
 // over the picture once the ruler exists.
 #include <gtest/gtest.h>
 
-#include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,13 +47,9 @@ TEST(GridRulerScreen, GridAndPerspectiveRulerOverATurnedView) {
   ASSERT_TRUE(picture.save(path));
 
   TMainForm form{SMainFormStart{}};
-  form.setWindowState(Qt::WindowNoState);
-  form.resize(900, 700);
-  ASSERT_TRUE(testsupport::ShowAndWait(form));
-  testsupport::HidePalettesOver(form);
-  TDrawWindowWidget* w = form.openFile(path.toStdString());
+  ASSERT_TRUE(testsupport::ShowMainFormAlone(form));
+  TDrawWindowWidget* w = testsupport::OpenPictureWindow(form, path, QSize(520, 420));
   ASSERT_NE(w, nullptr);
-  w->SubWindow()->resize(520, 420);
   QCoreApplication::processEvents();
 
   TDrawWindow& window = w->Window();

@@ -96,13 +96,9 @@ TEST(SelectMoveTransformScreen, PolygonSelectionMoveAndTransformByMouseShowWhere
   ASSERT_TRUE(picture.save(path));
 
   TMainForm form{SMainFormStart{}};
-  form.setWindowState(Qt::WindowNoState);
-  form.resize(900, 700);
-  ASSERT_TRUE(testsupport::ShowAndWait(form));
-  testsupport::HidePalettesOver(form);
-  TDrawWindowWidget* w = form.openFile(path.toStdString());
+  ASSERT_TRUE(testsupport::ShowMainFormAlone(form));
+  TDrawWindowWidget* w = testsupport::OpenPictureWindow(form, path, QSize(700, 560));
   ASSERT_NE(w, nullptr);
-  w->SubWindow()->resize(700, 560);
   form.Area().setActiveSubWindow(w->SubWindow());
   w->setFocus();
   QCoreApplication::processEvents();

@@ -33,14 +33,19 @@ SPicture PictureOf(const TImage& AImage) {
   return p;
 }
 
+// The record at APath opened in AWindow and played headlessly to its end.
+inline void PlayToEnd(TDrawWindow& AWindow, const std::string& APath) {
+  EXPECT_TRUE(AWindow.openQVS(APath));
+  for (int32_t n = 0; AWindow.isEventPlaying() && n < 100000; ++n)
+    (void)AWindow.playEventQVS();
+}
+
 // The merged picture of the record at APath, played headlessly to its end;
 // empty when the window has no document.
 inline SPicture Replayed(const std::string& APath) {
   SRenderSettings settings;
   TDrawWindow w(settings);
-  EXPECT_TRUE(w.openQVS(APath));
-  for (int32_t n = 0; w.isEventPlaying() && n < 100000; ++n)
-    (void)w.playEventQVS();
+  PlayToEnd(w, APath);
   if (w.paper() == nullptr) return {};
   TPaper& p = *w.paper();
   p.UpdateMergedImage(0, nullptr);
