@@ -303,7 +303,6 @@ void TPaperView::displayClientView(const sBox& ABox) {
   if (!playing) (void)paintGrabberControl(*this, FVRAMImage);
   (void)drawGlyphOutline(*this, FVRAMImage, box);
   FHost->CopyToScreen(FVRAMImage, box);
-  (void)showGlyph(*this);
 }
 
 void TPaperView::UpdatePaperView(const sBox* AViewBox, bool AUpdateAnts) {

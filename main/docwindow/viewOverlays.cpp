@@ -132,6 +132,3 @@ bool drawGlyphOutline(const TPaperView& AView, TMTC& AVRAM, const sBox& ABox) {
   return AView.FigureOutline()(canvas);
 }
 
-bool showGlyph(const TPaperView& /*AView*/) {
-  return false;
-}

@@ -1,9 +1,10 @@
 // What the window draws over the resampled view before it goes to the
 // screen, in this order after the marching ants: the text-editing marks, the
 // grid, the ruler overlay, the free-transform frame, the tool window's
-// grabber control and the figure outline; after the copy to the screen, the
-// tool glyph. Each draws into the window's screen buffer (AVRAM) within
-// ABox, view pixels.
+// grabber control and the tool's glyph (the figure outline, the ruler's drag
+// line). Each draws into the window's screen buffer (AVRAM) within ABox,
+// view pixels; the glyph goes into the composed image rather than onto the
+// screen after it, so that every repaint shows it where it is now.
 #pragma once
 
 #include "main/raster/geomRecords.h"
@@ -56,5 +57,3 @@ bool paintGrabberControl(const TPaperView& AView, TMTC& AVRAM);
 // The figure tools' dotted outline (the view's FigureOutline) drawn into
 // AVRAM within ABox; false when the view has none or it drew nothing.
 [[nodiscard]] bool drawGlyphOutline(const TPaperView& AView, TMTC& AVRAM, const sBox& ABox);
-// NOT BUILT YET: the tool glyph; nothing is drawn, the answer is false.
-[[nodiscard]] bool showGlyph(const TPaperView& AView);

@@ -532,12 +532,6 @@ TEST(PaperViewOverlays, WithoutADocumentNothingIsDrawn) {
     for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(image.pixelAt(x, y)->all, 0x11223344u);
 }
 
-TEST(PaperViewOverlays, ShowGlyphNotBuiltYetAnswersFalse) {
-  TTestHost host;
-  TPaperView view(host);
-  EXPECT_FALSE(showGlyph(view));
-}
-
 // Previewing a blend mode sets the active layer's mode without recording it
 // and merges the whole paper in the thread, the layer lists untouched.
 TEST_F(PaperViewTest, BlendPreviewSetsTheModeAndMergesTheWholePaper) {
