@@ -534,6 +534,8 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IM
   [[nodiscard]] TFontTextEditor* TextEditor() const;
   // The editor's text drawn again into the active layer, not recorded.
   void redrawEditedText();
+  // One undo or redo step of the editor, then the text drawn again.
+  bool textUndoOrRedo(bool (TFontTextEditor::*AStep)());
   // The font window takes the editor's settings when it is showing.
   void fontWindowFollowsEditor(bool ARequireText);
   // The editor opened at paper point pos by a press without one.

@@ -92,10 +92,7 @@ int32_t TDrawWindow::findTextLayerAt(const sFPos& APaper) const {
       case ltText: {
         if (!sets.empty() && !(sets.back() && sets.front())) break;
         if (!layer->Visible()) break;
-        const sBox box = layer->textBox();
-        const bool inside = APaper.x >= Single(box.x) && APaper.y >= Single(box.y) &&
-                            APaper.x < Single(box.x + box.w) && APaper.y < Single(box.y + box.h);
-        if (!inside) break;
+        if (!InRect(SBoxToSRect(layer->textBox()), APaper)) break;
         if (found < 0 || i == active) found = i;
         break;
       }
@@ -275,9 +272,7 @@ void TDrawWindow::textLDown(uint32_t AShift, TPoint v) {
     drawCaret();
   } else {
     if (!openTextEditor(AShift, pos)) return;
-    editor = TextEditor();
-    (void)doFontDraw2(FPaper->ActiveLayer(), editor->FTextList.get(), editor->FDstPos,
-                      editor->FRenderBox, editor->FIsMakeTextLayer, false, false);
+    redrawEditedText();
     showFontWindow();
     FTools->UpdateOptionView();
     FCaretInterval = 0;
@@ -530,25 +525,19 @@ void TDrawWindow::closeImeWindow() {
 // ---------------------------------------------------------------------------
 // Commands
 
-bool TDrawWindow::textUndo() {
+bool TDrawWindow::textUndoOrRedo(bool (TFontTextEditor::*AStep)()) {
   TFontTextEditor* editor = TextEditor();
   if (editor == nullptr) return false;
   closeImeWindow();
-  const bool done = editor->undo();
+  const bool done = (editor->*AStep)();
   redrawEditedText();
   fontWindowFollowsEditor(false);
   return done;
 }
 
-bool TDrawWindow::textRedo() {
-  TFontTextEditor* editor = TextEditor();
-  if (editor == nullptr) return false;
-  closeImeWindow();
-  const bool done = editor->redo();
-  redrawEditedText();
-  fontWindowFollowsEditor(false);
-  return done;
-}
+bool TDrawWindow::textUndo() { return textUndoOrRedo(&TFontTextEditor::undo); }
+
+bool TDrawWindow::textRedo() { return textUndoOrRedo(&TFontTextEditor::redo); }
 
 bool TDrawWindow::textSelectAll() {
   TFontTextEditor* editor = TextEditor();
@@ -603,7 +592,7 @@ void TDrawWindow::endTextEdit(bool AIsComplete) {
     SRectUnion(area, SBoxToSRect(layer->textBox()));
 
   bool refresh = true;
-  if (deleteLayer && !select) {
+  if (deleteLayer) {
     // The user may try again: the edit stays open, font window and all.
     if (!canAcceptEditCmd(false, false, true, true) || !FPaper->CanLayerDelete()) return;
     if (FPaper->doLayerDelete(&flow, active, hadText)) {
