@@ -67,7 +67,7 @@ int32_t GridLine(Single v, int32_t g, int32_t c, int32_t v0, int32_t paperExtent
     if (v - Single(t) > Single(m / 2)) t += m;
     return int32_t(t);
   }
-  const int64_t l = int64_t(g) * ((int64_t(v0) + g - 1) / g);
+  const int64_t l = FirstMultiple(v0, g);
   int64_t k = (vi - l) >= 0 ? (vi - l) / m : -((l - vi + m - 1) / m);
   const int64_t kMax = paperExtent / m + 1;
   if (k > kMax) k = kMax;

@@ -28,17 +28,6 @@ int32_t RoundToPixel(Single AValue) {
   return int32_t(r);
 }
 
-// The first multiple of AStep at or after AFrom (AFrom >= 1).
-int64_t FirstMultiple(int32_t AFrom, int32_t AStep) {
-  return (int64_t(AFrom) + AStep - 1) / AStep * AStep;
-}
-
-// The first line of the series AFirst + n * AStep at or after AFrom.
-int64_t FirstInSeries(int64_t AFirst, int64_t AStep, int64_t AFrom) {
-  if (AFrom <= AFirst) return AFirst;
-  return AFirst + (AFrom - AFirst + AStep - 1) / AStep * AStep;
-}
-
 void GridLine(const TViewGeometry& AGeom, TMTC& AVRAM, const sFPos& AFrom, const sFPos& ATo,
               Cardinal AColor, Cardinal AOpacity, const sBox& AClip) {
   const sFPos a = AGeom.PaperPos2ViewPos(AFrom, 0);

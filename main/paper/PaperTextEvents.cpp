@@ -132,6 +132,7 @@ bool TPaper::createCustomTextEditor(IDocumentWindow* AWindow, const TPoint& ADst
 
 void TPaper::destroyCustomTextEditor(bool /*AIsComplete*/) {
   if (!FHasCustomTextEditor) return;
+  // Freed after the lock is released: a composite waits for the swap, never for the teardown.
   std::unique_ptr<TFontTextEditor> gone;
   {
     // A composite asks whether the editor's text is a selection text.
