@@ -10,12 +10,13 @@
 #include "bench/support/qtBench.h"
 #include "gui/mainwindow/presetFileForm.h"
 #include "main/shell/appProfile.h"
+#include "tests/support/scopedAppProfile.h"
 
 namespace {
 
 void BM_PresetFileDialogOpen(benchmark::State& state) {
   testsupport::EnsureQtApp();
-  const CAppProfile saved = AppProfile();
+  const testsupport::ScopedAppProfile profile;
   QTemporaryDir dir;
   AppProfile().presetPath = dir.path().toStdString() + "/";
   for (auto _ : state) {
@@ -26,7 +27,6 @@ void BM_PresetFileDialogOpen(benchmark::State& state) {
     form.reset();
     qtbench::RunEvents();
   }
-  AppProfile() = saved;
 }
 BENCHMARK(BM_PresetFileDialogOpen)->Unit(benchmark::kMillisecond);
 

@@ -48,11 +48,6 @@ QWidget* NewBox(QWidget* AParent, const QRect& AAt) {
   return box;
 }
 
-QWidget* NewContent() {
-  auto* content = new QWidget;
-  return content;
-}
-
 }  // namespace rulerDialogs_cpp
 
 namespace rdcHelpers = rulerDialogs_cpp;
@@ -75,7 +70,7 @@ TFormRulerName::TFormRulerName(QWidget* AOwner)
 // What the frames share
 
 TRulerOptionFrame::TRulerOptionFrame(QWidget* AParent)
-    : QScrollArea(AParent), FContent(rdcHelpers::NewContent()) {
+    : QScrollArea(AParent), FContent(new QWidget) {
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -139,8 +134,7 @@ TPickerColorCell* TRulerOptionFrame::MakeColorCell(QWidget* APlaceholder,
 }
 
 void TRulerOptionFrame::ShowColor(TPickerColorCell* ACell, const TColorPickerValue& AColor) {
-  const TColorPickerValue color = AColor;
-  ACell->SetSelectColor(color);
+  ACell->SetSelectColor(AColor);
 }
 
 void TRulerOptionFrame::FocusOnClick(QWidget* AWidget) {

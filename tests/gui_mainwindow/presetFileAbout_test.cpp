@@ -28,15 +28,13 @@
 #include "main/shell/presetFileRules.h"
 #include "support/qtApp.h"
 #include "support/scriptedDialogs.h"
+#include "tests/support/scopedAppProfile.h"
 
 namespace presetFileAbout_test {
 
 using testsupport::ScriptedModalRunner;
 
-struct AppProfileScope {
-  CAppProfile saved = AppProfile();
-  ~AppProfileScope() { AppProfile() = saved; }
-};
+using AppProfileScope = testsupport::ScopedAppProfile;
 
 // ---- Memory sizes
 

@@ -27,6 +27,7 @@
 #include "main/shell/appProfile.h"
 #include "support/qtApp.h"
 #include "support/scriptedDialogs.h"
+#include "tests/support/scopedAppProfile.h"
 
 namespace scanner_test {
 
@@ -110,29 +111,26 @@ bool AllOpaque(const TMTC& AImage) {
 }
 
 TEST_F(Scanner, AScanOpensAnOpaqueDocumentOfTheScannedSize) {
-  const CAppProfile saved = AppProfile();
-  {
-    TMainForm form(SMainFormStart{});
-    ChooseTheTestDevice();
-    ASSERT_TRUE(NewDocumentFromTwain(
-        [&form](const TMTC& AImage) { return form.FileDispatch().newFromImage(AImage); }));
-    EXPECT_EQ(runner_.Runs(), 1);
-    EXPECT_TRUE(Boxes().empty());
-    const std::vector<TDrawWindowWidget*> windows = form.DocumentWindows();
-    ASSERT_EQ(windows.size(), 1u);
-    TDrawWindow& w = windows[0]->Window();
-    EXPECT_EQ(w.paper()->PaperSize().x, kScanW);
-    EXPECT_EQ(w.paper()->PaperSize().y, kScanH);
-    EXPECT_TRUE(w.filePath.empty());
-    EXPECT_EQ(w.paper()->getLayerCount(), 1);
-    TMTC pixels(kScanW, kScanH);
-    pixels.PixelFill(0);
-    w.paper()->getLayerData(0)->copyTo(pixels);
-    EXPECT_TRUE(AllOpaque(pixels));
-    EXPECT_EQ(form.Tool()->ShownWindow(), &w);
-    form.close();
-  }
-  AppProfile() = saved;
+  const testsupport::ScopedAppProfile profile;
+  TMainForm form(SMainFormStart{});
+  ChooseTheTestDevice();
+  ASSERT_TRUE(NewDocumentFromTwain(
+      [&form](const TMTC& AImage) { return form.FileDispatch().newFromImage(AImage); }));
+  EXPECT_EQ(runner_.Runs(), 1);
+  EXPECT_TRUE(Boxes().empty());
+  const std::vector<TDrawWindowWidget*> windows = form.DocumentWindows();
+  ASSERT_EQ(windows.size(), 1u);
+  TDrawWindow& w = windows[0]->Window();
+  EXPECT_EQ(w.paper()->PaperSize().x, kScanW);
+  EXPECT_EQ(w.paper()->PaperSize().y, kScanH);
+  EXPECT_TRUE(w.filePath.empty());
+  EXPECT_EQ(w.paper()->getLayerCount(), 1);
+  TMTC pixels(kScanW, kScanH);
+  pixels.PixelFill(0);
+  w.paper()->getLayerData(0)->copyTo(pixels);
+  EXPECT_TRUE(AllOpaque(pixels));
+  EXPECT_EQ(form.Tool()->ShownWindow(), &w);
+  form.close();
 }
 
 // The colour pattern arrives as scanned: not one colour, every pixel opaque.

@@ -43,6 +43,7 @@
 #include "support/qtApp.h"
 #include "support/screenCheck.h"
 #include "support/windowInput.h"
+#include "tests/screen/dialogScreen.h"
 #include "tests/screen/scopedPlacement.h"
 
 namespace mainMenuScreen_test {
@@ -50,12 +51,7 @@ namespace mainMenuScreen_test {
 using A = TMainAction;
 
 using testsupport::ScopedPlacement;
-
-void Settle(int AMs = 60) {
-  QCoreApplication::processEvents();
-  QTest::qWait(AMs);
-  QCoreApplication::processEvents();
-}
+using testsupport::Settle;
 
 QColor ImageColour(TToolBarImageSet ASet, int32_t AImage, QPoint AAt) {
   const std::vector<sBGRA> pixels = ToolBarImagePixels(ASet, AImage);

@@ -26,6 +26,7 @@
 #include "support/windowInput.h"
 #include "tests/screen/dialogScreen.h"
 #include "tests/screen/scopedPlacement.h"
+#include "tests/support/scopedAppProfile.h"
 
 namespace presetFileAboutScreen_test {
 
@@ -59,9 +60,8 @@ class PresetFileAboutScreen : public ::testing::Test {
     AppProfile().presetPath = dir_.path().toStdString() + "/";
     AppProfile().appPath = dir_.path().toStdString();
   }
-  void TearDown() override { AppProfile() = saved_; }
 
-  CAppProfile saved_ = AppProfile();
+  testsupport::ScopedAppProfile profile_;
   QTemporaryDir dir_;
   testsupport::ScopedPlacement placement_{TPoint{10, 10}, sSize{1000, 760}};
 };
