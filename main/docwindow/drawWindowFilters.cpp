@@ -36,3 +36,7 @@ void TDrawWindowFilters::reportOutOfMemory() {
 void TDrawWindowFilters::reportFailure() {
   FWindow.Input().mainWindow().ShowWarning(kReportException);
 }
+
+bool TDrawWindowFilters::canAcceptEditCmd() { return FWindow.canAcceptEditCmd(true, false, true, true); }
+
+bool TDrawWindowFilters::isSmoothZoom() const { return FWindow.FView.isSmoothZoom(); }

@@ -27,6 +27,10 @@ class TDrawWindowFilters final : public IFilterWindow {
   void setModified(bool AValue) override;
   void reportOutOfMemory() override;
   void reportFailure() override;
+  // The window's edit guard as a filter command asks it: network edits
+  // allowed, not while a record plays or a stroke is drawn.
+  [[nodiscard]] bool canAcceptEditCmd() override;
+  [[nodiscard]] bool isSmoothZoom() const override;
 
  private:
   TDrawWindow& FWindow;

@@ -29,6 +29,12 @@ class IFilterWindow {
   // another way.
   virtual void reportOutOfMemory() = 0;
   virtual void reportFailure() = 0;
+  // Whether an edit command may run now (a filter command asks first); a
+  // document without a window always takes one.
+  [[nodiscard]] virtual bool canAcceptEditCmd() { return true; }
+  // Whether the window draws zoomed views smoothly (the filter dialogs'
+  // preview panes follow it); true without a window.
+  [[nodiscard]] virtual bool isSmoothZoom() const { return true; }
 };
 
 // A document without a window: the modified mark goes to the document, the
