@@ -23,7 +23,9 @@ void TFormMedian4::LoadLastParams() {
   SetPreviewChecked(Median4Last().preview);
 }
 
-int32_t TFormMedian4::SyncControl(const void* ASender) { return SyncFilterNumRow(ASender, L); }
+int32_t TFormMedian4::SyncControl(const void* ASender) {
+  return SyncFilterNumRow(ASender, L);
+}
 
 void TFormMedian4::StoreLastParams() {
   Median4Last().radius = FCurParam.data0.b0;

@@ -18,7 +18,9 @@ void TFormSharpenCustom4::ReadControls() {
   FCurParam.data0._float = A.Num.GetValue();
 }
 
-void TFormSharpenCustom4::LoadLastParams() { SetPreviewChecked(SharpenCustom4Last().preview); }
+void TFormSharpenCustom4::LoadLastParams() {
+  SetPreviewChecked(SharpenCustom4Last().preview);
+}
 
 int32_t TFormSharpenCustom4::SyncControl(const void* ASender) {
   return SyncFilterNumRow(ASender, A);
