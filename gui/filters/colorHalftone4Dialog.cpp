@@ -21,7 +21,7 @@ TFormColorHalftone4::TFormColorHalftone4(QWidget* AOwner)
     const int32_t top = 24 + i * 38;
     SetupFilterNumRow(*this, *rows[i], GroupAngle, captions[i], "°", 8, top + 6, 192, -999, 999, 0,
                       4);
-    MakeFilterAngleRow(*rows[i], 164, top, 32);
+    MakeFilterAngleRow(*rows[i], 170, top, 32);
   }
 }
 
