@@ -1,0 +1,30 @@
+#include "gui/filters/filterRowShapes.h"
+
+#include <utility>
+
+namespace filter_row_shapes {
+
+// The trackbar moved to the model's position without telling its owner: the
+// row's shape changed, not its value.
+void FollowModelQuietly(TFilterNumRow& ARow) {
+  auto onChange = std::move(ARow.Track->OnChange);
+  ARow.Track->OnChange = nullptr;
+  ARow.Track->SetPosition(ARow.Num.GetPosition());
+  ARow.Track->OnChange = std::move(onChange);
+}
+
+}  // namespace filter_row_shapes
+
+void MakeFilterAngleRow(TFilterNumRow& ARow, int32_t ALeft, int32_t ATop, int32_t ASize) {
+  (void)ARow.Num.SetWraps(nullptr, true, -180, 180);
+  ARow.Track->SetOrientation(gtClockWise);
+  ARow.Track->SetAlignRot(gtRight);
+  ARow.Track->setGeometry(ALeft, ATop, ASize, ASize);
+  filter_row_shapes::FollowModelQuietly(ARow);
+}
+
+void MakeFilterCentredRow(TFilterNumRow& ARow, float ACenter) {
+  ARow.Num.SetValueCenter(ACenter);
+  ARow.Num.SetUseCenter(true);
+  filter_row_shapes::FollowModelQuietly(ARow);
+}

@@ -1,0 +1,16 @@
+// Shapes of the common number row beyond the plain slider: the angle row
+// (typed -999 to 999, folded into -180 to 180, shown on a dial) and the row
+// whose slider bends at a middle value.
+#pragma once
+
+#include <cstdint>
+
+#include "gui/filters/filterForm.h"
+
+// Turns a row made by SetupFilterNumRow (its model -999 to 999) into an angle
+// row: the model folds into -180..180 and its trackbar becomes a clockwise
+// dial of ASize x ASize at (ALeft, ATop) of the row's parent, pointing right
+// at 0 and down at 90. Fires no change.
+void MakeFilterAngleRow(TFilterNumRow& ARow, int32_t ALeft, int32_t ATop, int32_t ASize);
+// The row's slider puts ACenter at its middle. Fires no change.
+void MakeFilterCentredRow(TFilterNumRow& ARow, float ACenter);
