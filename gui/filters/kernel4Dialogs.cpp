@@ -302,8 +302,8 @@ TFormRadialBlur4::~TFormRadialBlur4() {
 
 void TFormRadialBlur4::ReadControls() {
   FCurParam = sFltObj2{};
-  FCurParam.data0.s0 = int16_t(FilterRoundNum(NumL.GetValue()));
-  FCurParam.data0.s1 = int16_t(FilterRoundNum(NumT.GetValue()));
+  FCurParam.data0.s0 = ZoomBlurCentreWord(FilterRoundNum(NumL.GetValue()));
+  FCurParam.data0.s1 = ZoomBlurCentreWord(FilterRoundNum(NumT.GetValue()));
   FCurParam.data1.b0 = uint8_t(FilterRoundNum(A.Num.GetValue()));
   FCurParam.data1.b1 = uint8_t(FilterLayerLock(FltMngr));
   FCurParam.data1.b2 = 1;
@@ -353,8 +353,8 @@ bool loadLastRadialBlur4Params(sFltObj2& AParam, CFlt4Core& ACore) {
   const int32_t w = kernel4_dialogs::MaskWidth(&ACore);
   const int32_t h = kernel4_dialogs::MaskHeight(&ACore);
   AParam = sFltObj2{};
-  AParam.data0.s0 = int16_t(ZoomBlurRepeatOffset(w, last.x, last.refWidth));
-  AParam.data0.s1 = int16_t(ZoomBlurRepeatOffset(h, last.y, last.refHeight));
+  AParam.data0.s0 = ZoomBlurCentreWord(ZoomBlurRepeatOffset(w, last.x, last.refWidth));
+  AParam.data0.s1 = ZoomBlurCentreWord(ZoomBlurRepeatOffset(h, last.y, last.refHeight));
   AParam.data1.b0 = uint8_t(last.amount);
   AParam.data1.b1 = uint8_t(FilterLayerLock(&ACore));
   AParam.data1.b2 = 1;

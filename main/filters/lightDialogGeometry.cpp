@@ -261,3 +261,7 @@ int32_t ZoomBlurRepeatOffset(int32_t ASide, int32_t AOffset, int32_t ARefSide) {
   if (ARefSide <= 0) return 0;
   return light_dialog_geometry::TruncToInt(std::nearbyint(double(ASide) * AOffset / ARefSide));
 }
+
+int16_t ZoomBlurCentreWord(int32_t AOffset) {
+  return int16_t(std::clamp<int32_t>(AOffset, INT16_MIN, INT16_MAX));
+}

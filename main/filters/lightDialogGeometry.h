@@ -154,3 +154,7 @@ struct STrackAreaPos {
 // on a reference side ARefSide: round(side x offset / reference), ties to
 // even. ARefSide must be positive.
 [[nodiscard]] int32_t ZoomBlurRepeatOffset(int32_t ASide, int32_t AOffset, int32_t ARefSide);
+// A centre offset as the record's signed 16-bit word, held to -32768..32767:
+// on a rectangle more than 65535 pixels wide a plain cast would wrap the
+// centre over to the other side.
+[[nodiscard]] int16_t ZoomBlurCentreWord(int32_t AOffset);

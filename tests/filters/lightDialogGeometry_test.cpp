@@ -51,6 +51,13 @@ TEST(LightDialogGeometry, MarkerPositionAndPositionDrag) {
   EXPECT_FLOAT_EQ(d.RelY, 0.25f);
   // Far outside: the marker stays within one picture size of the centre, the
   // relative position within 1.5 picture sizes.
+  // The marker of a dragged relative position is where the pointer was.
+  for (int32_t x = 30; x < 180; x += 7) {
+    const SLightPositionDrag drag = LightDragPosition(control, picture, x, 212 - x);
+    const TPoint back = LightMarkerPos(control, picture, drag.RelX, drag.RelY);
+    EXPECT_EQ(back.x, drag.Marker.x) << x;
+    EXPECT_EQ(back.y, drag.Marker.y) << x;
+  }
   d = LightDragPosition(control, picture, 500, -300);
   EXPECT_EQ(d.Marker.x, 264);
   EXPECT_EQ(d.Marker.y, 24);
@@ -216,6 +223,17 @@ TEST(LightDialogGeometry, ZoomBlurRepeatOffsets) {
   for (const Case& c : cases)
     EXPECT_EQ(ZoomBlurRepeatOffset(c.side, c.offset, c.ref), c.result)
         << c.side << " " << c.offset << " " << c.ref;
+}
+
+TEST(LightDialogGeometry, ZoomBlurCentreWordsHoldInsteadOfWrapping) {
+  // A remembered offset near the right edge of a rectangle 60000 wide,
+  // repeated on one 200000 wide: 100000 does not fit the record's word; it
+  // stays on the right instead of wrapping to -31072.
+  EXPECT_EQ(ZoomBlurRepeatOffset(200000, 30000, 60000), 100000);
+  EXPECT_EQ(ZoomBlurCentreWord(100000), 32767);
+  EXPECT_EQ(ZoomBlurCentreWord(-40000), -32768);
+  EXPECT_EQ(ZoomBlurCentreWord(-17), -17);
+  EXPECT_EQ(ZoomBlurCentreWord(32767), 32767);
 }
 
 TEST(LightDialogGeometry, LitPictureIsTheFiltersArithmeticOverACheckerboard) {
