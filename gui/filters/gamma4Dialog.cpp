@@ -21,7 +21,10 @@ TFormGamma4::TFormGamma4(QWidget* AOwner)
     TFilterNumRow& row = *rows[i];
     SetupFilterNumRow(*this, row, this, captions[i], "", 16, 8 + 40 * i, 208, 0.5f, 2.0f, 1.0f, 6,
                       "%.6g");
+    // Steps of 0.01 on both sides of the centre.
     row.Num.SetAmount(0.01f);
+    row.Num.SetAmountLow(0.01f);
+    row.Num.SetAmountHigh(0.01f);
     // The trackbar's middle stands for 1.0, not for the middle of the range.
     row.Num.SetValueCenter(1.0f);
     row.Num.SetUseCenter(true);
@@ -41,7 +44,8 @@ void TFormGamma4::ReadControls() {
 }
 
 void TFormGamma4::LoadLastParams() {
-  for (TFilterNumRow* row : {&R, &G, &B}) SetFilterNumRow(*row, 1.0f);
+  for (TFilterNumRow* row : {&R, &G, &B})
+    SetFilterNumRow(*row, 1.0f);
   ChkS->setChecked(Gamma4Last().sync);
   SetPreviewChecked(Gamma4Last().preview);
 }
@@ -49,7 +53,8 @@ void TFormGamma4::LoadLastParams() {
 int32_t TFormGamma4::SyncControl(const void* ASender) {
   TFilterNumRow* rows[3] = {&R, &G, &B};
   if (ASender == static_cast<const QAbstractButton*>(ButtonD)) {
-    for (TFilterNumRow* row : rows) SetFilterNumRow(*row, 1.0f);
+    for (TFilterNumRow* row : rows)
+      SetFilterNumRow(*row, 1.0f);
     ChkS->setChecked(false);
     return kFilterUpdateNow;
   }
@@ -62,13 +67,15 @@ int32_t TFormGamma4::SyncControl(const void* ASender) {
       // The value goes to the other models, every trackbar follows its model.
       for (TFilterNumRow* row : rows)
         if (row != changed) row->Num.SetValue(changed->Num.GetValue());
-      for (TFilterNumRow* row : rows) row->Track->SetPosition(row->Num.GetPosition());
+      for (TFilterNumRow* row : rows)
+        row->Track->SetPosition(row->Num.GetPosition());
     } else {
       // The position goes to the other trackbars, every model follows its
       // trackbar.
       for (TFilterNumRow* row : rows)
         if (row != changed) row->Track->SetPosition(changed->Track->GetPosition());
-      for (TFilterNumRow* row : rows) row->Num.SetPosition(row->Track->GetPosition());
+      for (TFilterNumRow* row : rows)
+        row->Num.SetPosition(row->Track->GetPosition());
     }
     return kFilterUpdateLater;
   }

@@ -38,7 +38,7 @@ TFormGradientMap4::TFormGradientMap4(QWidget* AOwner)
   ChkR->setGeometry(16, 368, 120, 20);
 
   static constexpr const char* kCaptions[7] = {
-      "テキストを表示(&1)", "リスト小を表示(&2)", "リストを表示(&3)", "リスト大を表示(&4)",
+      "テキストを表示(&1)",   "リスト小を表示(&2)", "リストを表示(&3)",    "リスト大を表示(&4)",
       "アイコン小を表示(&5)", "アイコンを表示(&6)", "アイコン大を表示(&7)"};
   for (int32_t i = 0; i < 7; ++i) {
     QAction* item = PopMenu->addAction(QString::fromUtf8(kCaptions[i]));
@@ -84,8 +84,8 @@ void TFormGradientMap4::ReadControls() {
   const CGradMngr* mngr = FDrpGrad->Manager();
   const CGradObj* grad = mngr != nullptr ? mngr->getActiveGrad() : nullptr;
   FGradation = gradient_map4_dialog::CopyCurrentStops(mngr);
-  FCurGradId = grad != nullptr && FGradation != nullptr ? std::optional<int32_t>(grad->Fid)
-                                                        : std::nullopt;
+  FCurGradId =
+      grad != nullptr && FGradation != nullptr ? std::optional<int32_t>(grad->Fid) : std::nullopt;
   FCurParam.crsg = FGradation.get();
   FCurParam.reverse = ChkR->isChecked();
   FCurParam.protect = FilterLayerLock(FltMngr) != 0;

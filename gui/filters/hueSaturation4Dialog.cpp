@@ -21,7 +21,8 @@ TFormHueSaturation4::TFormHueSaturation4(QWidget* AOwner)
   SetFilterNumRow(H, 0);
   SetupFilterNumRow(*this, S, this, "彩度(&S)", "", 16, 48, 208, -100, 100, 0, 4);
   SetupFilterNumRow(*this, L, this, "明度(&L)", "", 16, 88, 208, -100, 100, 0, 4);
-  for (TFilterNumRow* row : {&H, &S, &L}) colour_dialogs::WidenFilterNumRow(*row, 84, true);
+  for (TFilterNumRow* row : {&H, &S, &L})
+    colour_dialogs::WidenFilterNumRow(*row, 84, true);
   ChkM->setGeometry(16, 132, 104, 20);
   ChkL->setGeometry(124, 132, 100, 20);
   ButtonD->setGeometry(240, 104, 88, 20);
@@ -42,7 +43,8 @@ void TFormHueSaturation4::ReadControls() {
 void TFormHueSaturation4::LoadLastParams() {
   ChkM->setChecked(false);
   ApplyMonotoneRange();
-  for (TFilterNumRow* row : {&H, &S, &L}) SetFilterNumRow(*row, 0);
+  for (TFilterNumRow* row : {&H, &S, &L})
+    SetFilterNumRow(*row, 0);
   ChkL->setChecked(HueSaturation4Last().linear);
   SetPreviewChecked(HueSaturation4Last().preview);
 }
@@ -56,7 +58,8 @@ int32_t TFormHueSaturation4::SyncControl(const void* ASender) {
     ChkM->setChecked(false);
     ApplyMonotoneRange();
     ChkL->setChecked(false);
-    for (TFilterNumRow* row : {&H, &S, &L}) SetFilterNumRow(*row, 0);
+    for (TFilterNumRow* row : {&H, &S, &L})
+      SetFilterNumRow(*row, 0);
     return kFilterUpdateNow;
   }
   if (ASender == static_cast<const QAbstractButton*>(ChkM)) {

@@ -22,7 +22,9 @@ void TFormPosterize4::LoadLastParams() {
   SetPreviewChecked(Posterize4Last().preview);
 }
 
-int32_t TFormPosterize4::SyncControl(const void* ASender) { return SyncFilterNumRow(ASender, L); }
+int32_t TFormPosterize4::SyncControl(const void* ASender) {
+  return SyncFilterNumRow(ASender, L);
+}
 
 void TFormPosterize4::StoreLastParams() {
   Posterize4Last().levels = FCurParam.data0.all;
