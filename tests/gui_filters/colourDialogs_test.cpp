@@ -787,8 +787,29 @@ TEST_F(GradientMapDialog, OkGivesTheSelectedGradationKeptByTheUnit) {
   EXPECT_EQ(again.crsg, GradientMap4Last().repeatGradation.get());
   EXPECT_TRUE(again.reverse);
   EXPECT_FALSE(again.protect);
-  // The confirmed record's stops are untouched by the repeat.
+  // The confirmed record's stops are untouched by the repeat, and both
+  // records still hold usable stops now that the dialog is gone.
   EXPECT_TRUE(StopsOf(rec.crsg, 2));
+  std::unique_ptr<CFlt4Core> core = Core(&FilterGradientMap4);
+  EXPECT_TRUE(core->Updates(&rec, kFltObjGradientMapSize));
+  EXPECT_TRUE(core->Updates(&again, kFltObjGradientMapSize));
+  (void)core->Revert();
+}
+
+// The document preview hands the filter the record at the size it takes: the
+// layer is mapped while the dialog is open and given back on Cancel.
+TEST_F(GradientMapDialog, DocumentPreviewMapsTheLayerAndCancelRestoresIt) {
+  const std::vector<uint32_t> before = LayerDump(layer());
+  sFltObjGradientMap rec{};
+  EXPECT_FALSE(Show(rec, [&](TFormGradientMap4& x) {
+    x.FormShow();
+    const std::vector<uint32_t> mapped = LayerDump(layer());
+    EXPECT_NE(mapped, before);
+    x.ChkR->click();
+    EXPECT_NE(LayerDump(layer()), mapped);
+    return int(mrCancel);
+  }));
+  EXPECT_EQ(LayerDump(layer()), before);
 }
 
 TEST_F(GradientMapDialog, CancelKeepsTheCurrentGradationAndTheRememberedValues) {
