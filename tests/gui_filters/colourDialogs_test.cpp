@@ -836,6 +836,31 @@ TEST_F(GradientMapDialog, CancelKeepsTheCurrentGradationAndTheRememberedValues) 
   });
 }
 
+// Closing selects the opening gradation again only when another one was
+// chosen: an untouched collection hears nothing and keeps its working copy.
+TEST_F(GradientMapDialog, ClosingReselectsOnlyAChangedGradation) {
+  int32_t told = 0;
+  mngr_.FOnChange = [&](CGradMngr&) { ++told; };
+  // A working copy that differs from its entry.
+  CGradObj* working = mngr_.makeModifiedGrad();
+  ASSERT_NE(working, nullptr);
+  const int32_t top = working->crsg->getTopIdx();
+  sRGBA mark{};
+  mark.all = 0xFF030201u;
+  working->crsg->setSlotColor(top, mark, false);
+  sFltObjGradientMap rec{};
+  ASSERT_TRUE(Show(rec, [&](TFormGradientMap4& x) { return Ok(x); }));
+  EXPECT_EQ(told, 0);
+  EXPECT_EQ(mngr_.getModifiedGrad()->crsg->getSlotColor(top).all, mark.all);
+  EXPECT_FALSE(Show(rec, [&](TFormGradientMap4& x) {
+    x.FDrpGrad->SetSelectIndex(1);
+    return int(mrCancel);
+  }));
+  EXPECT_EQ(told, 2);
+  EXPECT_EQ(mngr_.getCurIndex(), 0);
+  mngr_.FOnChange = nullptr;
+}
+
 TEST_F(GradientMapDialog, RepeatUsesTheGradationChosenInTheToolWindow) {
   (void)mngr_.setCurGrad(1);
   sFltObjGradientMap rec{};
