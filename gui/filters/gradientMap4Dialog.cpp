@@ -139,6 +139,8 @@ bool showGradientMap4Dialog(sFltObjGradientMap& AParam, CFlt4Core& ACore) {
   // Confirmed without a usable gradation (an empty collection): there is
   // nothing to map with.
   if (form->FCurParam.crsg == nullptr) return false;
+  // The dialog's stops go to the unit, which keeps them until the next
+  // confirmed dialog: the record does not own what it points at.
   SGradientMap4Last& last = GradientMap4Last();
   AParam = form->FCurParam;
   last.gradation = form->TakeGradation();
@@ -153,6 +155,7 @@ bool loadLastGradientMap4Params(sFltObjGradientMap& AParam, CFlt4Core& ACore) {
   std::unique_ptr<CColorSlotGroup> stops = gradient_map4_dialog::CopyCurrentStops(mngr);
   // A collection without a current gradation gives nothing to map with.
   if (stops == nullptr) return false;
+  // Kept by the unit until the next fill.
   SGradientMap4Last& last = GradientMap4Last();
   last.repeatGradation = std::move(stops);
   AParam.crsg = last.repeatGradation.get();
