@@ -1,5 +1,7 @@
 #include "gui/filters/kernel4Dialogs.h"
 
+#include "gui/toolwindow/previewFrame.h"
+
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QString>
