@@ -1,7 +1,5 @@
 #include "gui/filters/kernel4Dialogs.h"
 
-#include "gui/toolwindow/previewFrame.h"
-
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QString>
@@ -9,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "gui/toolwindow/previewFrame.h"
 #include "main/ui/appearance.h"
 #include "main/ui/color32.h"
 
