@@ -62,8 +62,6 @@ void CHistogram::Redraw() {
 
 TLevelsTrackbar::TLevelsTrackbar(QWidget* AParent)
     : TQrGraphicControl(AParent), FImage(SysColor32BtnFace) {
-  FInnerRect = LevelsInnerRect(FHandles.FType, width());
-  (void)FImage.SetSize(std::max(width(), 4), std::max(height(), 4));
   Redraw();
 }
 
@@ -81,7 +79,6 @@ void TLevelsTrackbar::SetPartPosition(TLevelsTrackbarPart APart, float AValue) {
 void TLevelsTrackbar::SetTrackbarType(TLevelsTrackbarType AType) {
   if (AType == FHandles.FType) return;
   FHandles.FType = AType;
-  FInnerRect = LevelsInnerRect(AType, width());
   Redraw();
 }
 
@@ -100,7 +97,14 @@ QWidget* TLevelsTrackbar::FocusControl(TLevelsTrackbarPart APart) const {
   return APart == ltpNone ? nullptr : FFocusControls[size_t(APart)].data();
 }
 
+void TLevelsTrackbar::FitToBounds() {
+  FInnerRect = LevelsInnerRect(FHandles.FType, width());
+  const int32_t w = std::max(width(), 4), h = std::max(height(), 4);
+  if (FImage.Width() != w || FImage.Height() != h) (void)FImage.SetSize(w, h);
+}
+
 void TLevelsTrackbar::DragTo(int32_t AX) {
+  FitToBounds();
   const TLevelsTrackbarPart part = FHandles.FDown;
   if (part == ltpNone) return;
   SetPartPosition(part, LevelsDragPosition(FHandles, part, FInnerRect, AX));
@@ -109,6 +113,7 @@ void TLevelsTrackbar::DragTo(int32_t AX) {
 void TLevelsTrackbar::mousePressEvent(QMouseEvent* Event) {
   if (Event->button() != Qt::LeftButton || !IsControlUsable(this)) return;
   const int32_t x = Event->position().toPoint().x();
+  FitToBounds();
   FHandles.FDown = LevelsPickPart(FHandles, FInnerRect, x);
   if (QWidget* focus = FocusControl(FHandles.FDown)) focus->setFocus(Qt::MouseFocusReason);
   DragTo(x);
@@ -125,8 +130,6 @@ void TLevelsTrackbar::mouseReleaseEvent(QMouseEvent* Event) {
 
 void TLevelsTrackbar::resizeEvent(QResizeEvent* Event) {
   TQrGraphicControl::resizeEvent(Event);
-  FInnerRect = LevelsInnerRect(FHandles.FType, width());
-  (void)FImage.SetSize(std::max(width(), 4), std::max(height(), 4));
   Redraw();
 }
 
@@ -136,6 +139,7 @@ void TLevelsTrackbar::changeEvent(QEvent* Event) {
 }
 
 void TLevelsTrackbar::Redraw() {
+  FitToBounds();
   (void)DrawLevelsTrackbar(FImage, FHandles, FChannel, isEnabled());
   update();
 }

@@ -97,12 +97,16 @@ class TLevelsTrackbar : public TQrGraphicControl {
   void mousePressEvent(QMouseEvent* Event) override;
   void mouseMoveEvent(QMouseEvent* Event) override;
   void mouseReleaseEvent(QMouseEvent* Event) override;
-  // The bar recomputed, the surface resized to the control (at least 4 x 4).
+  // The bar recomputed, the surface resized to the control (at least 4 x 4)
+  // and redrawn.
   void resizeEvent(QResizeEvent* Event) override;
   void changeEvent(QEvent* Event) override;
 
  private:
   void Redraw();
+  // The bar and the surface follow the control's size (a hidden control gets
+  // no resize event until it is shown).
+  void FitToBounds();
   void DragTo(int32_t AX);
 
   TLevelsHandles FHandles;
