@@ -86,8 +86,8 @@ TFormLevels4::TFormLevels4(QWidget* AOwner) : TFormFilterOf(AOwner) {
   labelC->setGeometry(12, 22, 80, 16);
   CmbC = new QComboBox(GroupBoxC);
   CmbC->setGeometry(96, 18, 72, 20);
-  CmbC->addItems({QStringLiteral("RGB"), QStringLiteral("R"), QStringLiteral("G"),
-                  QStringLiteral("B")});
+  CmbC->addItems(
+      {QStringLiteral("RGB"), QStringLiteral("R"), QStringLiteral("G"), QStringLiteral("B")});
   labelC->setBuddy(CmbC);
   _HistogramI = new QWidget(GroupBoxC);
   _HistogramI->setGeometry(15, 48, 259, 102);
@@ -123,7 +123,8 @@ TFormLevels4::TFormLevels4(QWidget* AOwner) : TFormFilterOf(AOwner) {
   ButtonA = new QPushButton(QString::fromUtf8("自動調整(&A)"), this);
   ButtonA->setGeometry(320, 176, 88, 20);
 
-  for (TNumMngr* n : {&NumIMin, &NumIMid, &NumIMax, &NumOMin, &NumOMax}) BindChange(*n);
+  for (TNumMngr* n : {&NumIMin, &NumIMid, &NumIMax, &NumOMin, &NumOMax})
+    BindChange(*n);
   TrackI->OnChange = [this](TLevelsTrackbar& ASender) { ValueChange(&ASender); };
   TrackO->OnChange = [this](TLevelsTrackbar& ASender) { ValueChange(&ASender); };
   BindChange(*ChkL);
@@ -135,10 +136,16 @@ TFormLevels4::TFormLevels4(QWidget* AOwner) : TFormFilterOf(AOwner) {
   MoveHandles();
 }
 
+TFormLevels4::~TFormLevels4() {
+  EditIMin->OnExit = nullptr;
+  EditIMax->OnExit = nullptr;
+}
+
 void TFormLevels4::ReadControls() {
   const int32_t ch = std::clamp(CmbC->currentIndex(), 0, 3);
   levels4dlg::ChannelByte(FCurParam.data0, ch) = uint8_t(FilterRoundNum(NumIMin.GetValue()));
-  levels4dlg::ChannelByte(FCurParam.data1, ch) = uint8_t(FilterRoundNum(NumIMid.GetValue() * 100.0f));
+  levels4dlg::ChannelByte(FCurParam.data1, ch) =
+      uint8_t(FilterRoundNum(NumIMid.GetValue() * 100.0f));
   levels4dlg::ChannelByte(FCurParam.data2, ch) = uint8_t(FilterRoundNum(NumIMax.GetValue()));
   levels4dlg::ChannelByte(FCurParam.data3, ch) = uint8_t(FilterRoundNum(NumOMin.GetValue()));
   levels4dlg::ChannelByte(FCurParam.data4, ch) = uint8_t(FilterRoundNum(NumOMax.GetValue()));
@@ -255,8 +262,8 @@ int32_t TFormLevels4::SyncControl(const void* ASender) {
         {HistogramI->MinB(), HistogramI->MaxB()},
     }};
     for (int32_t ch = 1; ch <= 3; ++ch) {
-      const SLevelsAutoRange r = LevelsAutoRange(limits[size_t(ch - 1)].first,
-                                                 limits[size_t(ch - 1)].second);
+      const SLevelsAutoRange r =
+          LevelsAutoRange(limits[size_t(ch - 1)].first, limits[size_t(ch - 1)].second);
       levels4dlg::ChannelByte(FCurParam.data0, ch) = uint8_t(r.black);
       levels4dlg::ChannelByte(FCurParam.data2, ch) = uint8_t(r.white);
     }

@@ -19,6 +19,9 @@
 class TFormLevels4 : public TFormFilterOf<sFltObj6> {
  public:
   explicit TFormLevels4(QWidget* AOwner = nullptr);
+  // The edits' exit handlers go first: the value models they read die
+  // before the edits, which may still lose the focus while the form closes.
+  ~TFormLevels4() override;
 
   QGroupBox* GroupBoxC = nullptr;
   // "RGB", "R", "G", "B": the channel the boxes show.

@@ -14,8 +14,8 @@ CHistogram::CHistogram(QWidget* AParent) : TQrGraphicControl(AParent) {
   (void)MakeHistogramView(ViewTC);
 }
 
-CHistogram* CHistogram::CreateLocated(QWidget* AParent, int32_t ALeft, int32_t ATop,
-                                      int32_t AWidth, int32_t AHeight) {
+CHistogram* CHistogram::CreateLocated(QWidget* AParent, int32_t ALeft, int32_t ATop, int32_t AWidth,
+                                      int32_t AHeight) {
   auto* h = new CHistogram(AParent);
   h->setGeometry(ALeft, ATop, AWidth, AHeight);
   return h;
@@ -26,8 +26,7 @@ CHistogram* CHistogram::CreateLocated(QWidget* AParent, const QWidget& APaintBox
   return CreateLocated(AParent, r.x(), r.y(), r.width(), r.height());
 }
 
-bool CHistogram::SetParams(const TMTC* ASrc, TPoint AOfs, const CMaskData* AMask,
-                           const sRect& AR) {
+bool CHistogram::SetParams(const TMTC* ASrc, TPoint AOfs, const CMaskData* AMask, const sRect& AR) {
   const bool ok = FCounts.SetParams(ASrc, AOfs, AMask, AR);
   Redraw();
   return ok;

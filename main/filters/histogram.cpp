@@ -46,7 +46,8 @@ bool CHistogramCounts::CheckParams() const {
 }
 
 void CHistogramCounts::Count() {
-  for (TTable& t : HistogramTable) t.fill(0.0f);
+  for (TTable& t : HistogramTable)
+    t.fill(0.0f);
   FMax.fill(0.0f);
   FSum = 0.0f;
   FLevels.fill(0);

@@ -4,13 +4,17 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace {
+namespace levels_handles {
 
-float ClampLevel(float AValue) { return std::clamp(AValue, 0.0f, 255.0f); }
+float ClampLevel(float AValue) {
+  return std::clamp(AValue, 0.0f, 255.0f);
+}
 
-int32_t RoundHalfEven(float AValue) { return int32_t(std::nearbyint(AValue)); }
+int32_t RoundHalfEven(float AValue) {
+  return int32_t(std::nearbyint(AValue));
+}
 
-}  // namespace
+}  // namespace levels_handles
 
 bool TLevelsHandles::SetPartPosition(TLevelsTrackbarPart APart, float AValue) {
   if (APart == ltpNone || std::isnan(AValue)) return false;
@@ -32,7 +36,9 @@ sRect LevelsInnerRect(TLevelsTrackbarType AType, int32_t AWidth) {
 TLevelsTrackbarPart LevelsPickPart(const TLevelsHandles& AHandles, const sRect& ABar, int32_t AX) {
   const float width = float(ABar.x1 - ABar.x0);
   const int32_t x = AX - ABar.x0;
-  auto distance = [&](float APosition) { return std::abs(x - RoundHalfEven(width * APosition)); };
+  auto distance = [&](float APosition) {
+    return std::abs(x - levels_handles::RoundHalfEven(width * APosition));
+  };
   TLevelsTrackbarPart best = ltpMin;
   int32_t bestDistance = distance(AHandles.FPositions[ltpMin]);
   const int32_t toMax = distance(AHandles.FPositions[ltpMax]);
@@ -68,45 +74,45 @@ float LevelsDragPosition(const TLevelsHandles& AHandles, TLevelsTrackbarPart APa
 }
 
 int32_t LevelsMarkerLeft(int32_t AWidth, int32_t AMarkerWidth, float APosition) {
-  return RoundHalfEven(float(AWidth - AMarkerWidth) * APosition);
+  return levels_handles::RoundHalfEven(float(AWidth - AMarkerWidth) * APosition);
 }
 
 bool LevelsInputBlackChanged(SLevelsInputRange& ARange) {
   if (!(ARange.white > ARange.black)) return false;
-  ARange.black = ClampLevel(std::min(ARange.black, ARange.white - 1.0f));
+  ARange.black = levels_handles::ClampLevel(std::min(ARange.black, ARange.white - 1.0f));
   return true;
 }
 
 bool LevelsInputWhiteChanged(SLevelsInputRange& ARange) {
   if (!(ARange.white > ARange.black)) return false;
-  ARange.white = ClampLevel(std::max(ARange.white, ARange.black + 1.0f));
+  ARange.white = levels_handles::ClampLevel(std::max(ARange.white, ARange.black + 1.0f));
   return true;
 }
 
 bool LevelsInputBlackFromHandle(SLevelsInputRange& ARange, float APosition) {
-  ARange.black = ClampLevel(255.0f * APosition);
+  ARange.black = levels_handles::ClampLevel(255.0f * APosition);
   if (ARange.black < ARange.white) return false;
-  ARange.black = ClampLevel(ARange.white - 1.0f);
+  ARange.black = levels_handles::ClampLevel(ARange.white - 1.0f);
   return true;
 }
 
 bool LevelsInputWhiteFromHandle(SLevelsInputRange& ARange, float APosition) {
-  ARange.white = ClampLevel(255.0f * APosition);
+  ARange.white = levels_handles::ClampLevel(255.0f * APosition);
   if (ARange.black < ARange.white) return false;
-  ARange.white = ClampLevel(ARange.black + 1.0f);
+  ARange.white = levels_handles::ClampLevel(ARange.black + 1.0f);
   return true;
 }
 
 bool LevelsInputBlackLeft(SLevelsInputRange& ARange) {
   if (ARange.white > ARange.black) return false;
   const float before = ARange.white;
-  ARange.white = ClampLevel(ARange.black + 1.0f);
+  ARange.white = levels_handles::ClampLevel(ARange.black + 1.0f);
   return ARange.white != before;
 }
 
 bool LevelsInputWhiteLeft(SLevelsInputRange& ARange) {
   if (ARange.white > ARange.black) return false;
   const float before = ARange.black;
-  ARange.black = ClampLevel(ARange.white - 1.0f);
+  ARange.black = levels_handles::ClampLevel(ARange.white - 1.0f);
   return ARange.black != before;
 }

@@ -39,8 +39,8 @@ struct TLevelsHandles {
 // from AX - bar left to round(bar width * its bar position); between black
 // and white a tie goes to white, and the middle handle (input only) wins a
 // tie with either.
-[[nodiscard]] TLevelsTrackbarPart LevelsPickPart(const TLevelsHandles& AHandles,
-                                                 const sRect& ABar, int32_t AX);
+[[nodiscard]] TLevelsTrackbarPart LevelsPickPart(const TLevelsHandles& AHandles, const sRect& ABar,
+                                                 int32_t AX);
 // The position a drag of APart to AX asks for, before SetPartPosition clamps
 // it: t = (AX - bar left) / bar width; on the input bar black stays at most
 // white and white at least black, and the middle handle takes (t - black) /

@@ -4,7 +4,7 @@
 
 #include "main/ui/appearance.h"
 
-namespace {
+namespace levels_pictures {
 
 // The bar colours as 0xRRGGBB: 0xCC5555, 0x55CC55, 0x5555CC.
 constexpr TColor32 kHistogramBarColors[3] = {
@@ -26,7 +26,7 @@ void DrawHistogramTable(TMemoryGraphic& AViewTC, const CHistogramCounts& AData, 
   }
 }
 
-}  // namespace
+}  // namespace levels_pictures
 
 bool MakeHistogramView(TMemoryGraphic& AViewTC) {
   if (!AViewTC.SetSize(kHistogramViewWidth, kHistogramViewHeight)) return false;
@@ -46,17 +46,20 @@ bool DrawHistogramView(TMemoryGraphic& AViewTC, const CHistogramCounts& AData,
   switch (AType) {
     case HISTOGRAM_RGB:
       for (int32_t t = kHistogramRed; t <= kHistogramBlue; ++t)
-        DrawHistogramTable(AViewTC, AData, t, kHistogramBarColors[t], BlendMultiply);
+        levels_pictures::DrawHistogramTable(AViewTC, AData, t,
+                                            levels_pictures::kHistogramBarColors[t], BlendMultiply);
       break;
     case HISTOGRAM_R:
     case HISTOGRAM_G:
     case HISTOGRAM_B: {
       const int32_t t = int32_t(AType) - int32_t(HISTOGRAM_R);
-      DrawHistogramTable(AViewTC, AData, t, kHistogramBarColors[t], BlendMultiply);
+      levels_pictures::DrawHistogramTable(AViewTC, AData, t,
+                                          levels_pictures::kHistogramBarColors[t], BlendMultiply);
       break;
     }
     case HISTOGRAM_Y:
-      DrawHistogramTable(AViewTC, AData, kHistogramLuminance, Color32Black, LerpByteSingle);
+      levels_pictures::DrawHistogramTable(AViewTC, AData, kHistogramLuminance, Color32Black,
+                                          LerpByteSingle);
       break;
   }
   return true;

@@ -29,23 +29,27 @@ struct SRow {
   CMaskData mask{0};
   explicit SRow(const std::vector<Cardinal>& APixels, const std::vector<uint8_t>& ACoverage)
       : image(sSize{int32_t(APixels.size()), 1}) {
-    for (size_t i = 0; i < APixels.size(); ++i) image.pixelAt(int32_t(i), 0)->all = APixels[i];
+    for (size_t i = 0; i < APixels.size(); ++i)
+      image.pixelAt(int32_t(i), 0)->all = APixels[i];
     if (!ACoverage.empty()) {
       EXPECT_TRUE(mask.createMask(int32_t(ACoverage.size()), 1));
-      for (size_t i = 0; i < ACoverage.size(); ++i) mask.Image()->setPixel(int32_t(i), 0, ACoverage[i]);
+      for (size_t i = 0; i < ACoverage.size(); ++i)
+        mask.Image()->setPixel(int32_t(i), 0, ACoverage[i]);
     }
   }
   [[nodiscard]] sRect All() const { return sRect{{{0, 0, image.Width(), 1}}}; }
 };
 
-float Weight(int32_t m, int32_t a) { return float(m * a) * kHistogramWeightScale; }
+float Weight(int32_t m, int32_t a) {
+  return float(m * a) * kHistogramWeightScale;
+}
 
 TEST(Histogram, WeighsEachPixelByItsAlphaTimesItsCoverage) {
   // Opaque and fully selected; alpha 128 under coverage 128; transparent;
   // unselected.
-  SRow row({Bgra(10, 20, 30, 255), Bgra(10, 200, 31, 128), Bgra(90, 90, 90, 0),
-            Bgra(91, 91, 91, 255)},
-           {255, 128, 255, 0});
+  SRow row(
+      {Bgra(10, 20, 30, 255), Bgra(10, 200, 31, 128), Bgra(90, 90, 90, 0), Bgra(91, 91, 91, 255)},
+      {255, 128, 255, 0});
   CHistogramCounts h;
   ASSERT_TRUE(h.SetParams(&row.image, TPoint{0, 0}, &row.mask, row.All()));
   ASSERT_TRUE(h.CheckParams());
@@ -155,7 +159,8 @@ TEST(Histogram, AFullyTransparentLayerCountsNothingAndTheAutoLimitsFollow) {
   EXPECT_EQ(h.FLevels, (std::array<int32_t, 4>{0, 0, 0, 0}));
   EXPECT_EQ(h.FMinColor, (std::array<int32_t, 4>{255, 255, 255, 255}));
   EXPECT_EQ(h.FMaxColor, (std::array<int32_t, 4>{0, 0, 0, 0}));
-  for (int32_t t = 0; t < 4; ++t) EXPECT_EQ(HistogramScale(h, t), 0.0f);
+  for (int32_t t = 0; t < 4; ++t)
+    EXPECT_EQ(HistogramScale(h, t), 0.0f);
   const SLevelsAutoRange r = LevelsAutoRange(h.MinR(), h.MaxR());
   EXPECT_EQ(r.black, 127);
   EXPECT_EQ(r.white, 255);
@@ -194,7 +199,8 @@ TEST(Histogram, ADominantLevelIsClippedAtFourTimesTheMeanOfTheOccupiedLevels) {
   // 100 pixels at red 50 and one at each of red 0..9: 11 occupied levels,
   // weight 110; four times the mean is 40, below the largest entry 100.
   std::vector<Cardinal> px(100, Bgra(50, 50, 50, 255));
-  for (int32_t i = 0; i < 10; ++i) px.push_back(Bgra(i, 50, 50, 255));
+  for (int32_t i = 0; i < 10; ++i)
+    px.push_back(Bgra(i, 50, 50, 255));
   SRow row(px, {});
   CHistogramCounts h;
   ASSERT_TRUE(h.SetParams(&row.image, TPoint{0, 0}, &row.mask, row.All()));
@@ -205,8 +211,9 @@ TEST(Histogram, ADominantLevelIsClippedAtFourTimesTheMeanOfTheOccupiedLevels) {
   EXPECT_EQ(HistogramBarTop(h.HistogramTable[kHistogramRed][3], e), 98);  // 97.5: ties to even
   // Green has one level only: the scale is its largest entry, a full bar.
   EXPECT_NEAR(HistogramScale(h, kHistogramGreen), 110.0f, 1e-3f);
-  EXPECT_EQ(HistogramBarTop(h.HistogramTable[kHistogramGreen][50], HistogramScale(h, kHistogramGreen)),
-            0);
+  EXPECT_EQ(
+      HistogramBarTop(h.HistogramTable[kHistogramGreen][50], HistogramScale(h, kHistogramGreen)),
+      0);
   EXPECT_EQ(HistogramScale(h, 4), 0.0f);
 
   struct SCase {
@@ -214,7 +221,7 @@ TEST(Histogram, ADominantLevelIsClippedAtFourTimesTheMeanOfTheOccupiedLevels) {
     int32_t top;
   };
   const SCase bars[] = {
-      {0.0f, 40.0f, 100}, {1.0f, 40.0f, 98},  {3.0f, 40.0f, 92}, {20.0f, 40.0f, 50},
+      {0.0f, 40.0f, 100}, {1.0f, 40.0f, 98},  {3.0f, 40.0f, 92},   {20.0f, 40.0f, 50},
       {40.0f, 40.0f, 0},  {400.0f, 40.0f, 0}, {0.5f, 100.0f, 100},  // 99.5 ties to 100
   };
   for (const SCase& c : bars)
@@ -294,7 +301,7 @@ TEST(LevelsHandles, PositionsAreClampedAndOnlyChangesCount) {
   EXPECT_EQ(h.FPositions, (std::array<float, 3>{0.0f, 1.0f, 0.5f}));
   EXPECT_EQ(h.FDown, ltpNone);
   EXPECT_EQ(h.FChangePart, ltpNone);
-  EXPECT_FALSE(h.SetPartPosition(ltpMax, 3.0f));  // clamped to 1: no change
+  EXPECT_FALSE(h.SetPartPosition(ltpMax, 3.0f));   // clamped to 1: no change
   EXPECT_FALSE(h.SetPartPosition(ltpMin, -2.0f));  // clamped to 0: no change
   EXPECT_TRUE(h.SetPartPosition(ltpMid, 0.25f));
   EXPECT_FALSE(h.SetPartPosition(ltpMid, std::numeric_limits<float>::quiet_NaN()));
@@ -361,7 +368,8 @@ TEST(LevelsHandles, ADragKeepsBlackAndWhiteInOrderAndTheMiddleBetweenThem) {
 
 TEST(LevelsHandles, BarAndMarkers) {
   const sRect in = LevelsInnerRect(ltInput, 264);
-  EXPECT_EQ((std::array<int32_t, 4>{in.x0, in.y0, in.x1, in.y1}), (std::array<int32_t, 4>{3, 0, 261, 3}));
+  EXPECT_EQ((std::array<int32_t, 4>{in.x0, in.y0, in.x1, in.y1}),
+            (std::array<int32_t, 4>{3, 0, 261, 3}));
   const sRect out = LevelsInnerRect(ltOutput, 264);
   EXPECT_EQ(out.y1, 8);
   EXPECT_EQ(LevelsMarkerLeft(264, 9, 0.0f), 0);

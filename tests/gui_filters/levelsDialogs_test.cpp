@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
 #include <QFocusEvent>
 #include <QMouseEvent>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <array>
 #include <functional>
@@ -44,7 +44,9 @@ class NewLayerAnswer : public ILayerDialogs {
 };
 
 using TBytes = std::array<uint8_t, 4>;
-TBytes Bytes(const LDATA& d) { return TBytes{d.b0, d.b1, d.b2, d.b3}; }
+TBytes Bytes(const LDATA& d) {
+  return TBytes{d.b0, d.b1, d.b2, d.b3};
+}
 
 Cardinal Bgra(int32_t r, int32_t g, int32_t b, int32_t a) {
   return Cardinal(b) | Cardinal(g) << 8 | Cardinal(r) << 16 | Cardinal(a) << 24;
@@ -102,7 +104,8 @@ class LevelsDialogs : public ::testing::Test {
     CLayerData& layer = *paper().getLayerData(index);
     CBlockVMTC& image = *layer.Image();
     for (int32_t y = 0; y < image.Height(); ++y)
-      for (int32_t x = 0; x < image.Width(); ++x) image.setPixel(x, y, AColor(x, y));
+      for (int32_t x = 0; x < image.Width(); ++x)
+        image.setPixel(x, y, AColor(x, y));
     layer.updateMipmapCaches();
     layer.updatePreview();
     (void)paper().SetFlow(paper().FlowImage(), index, true);
@@ -158,7 +161,8 @@ TEST_F(LevelsDialogs, LevelsRecordOfEachControlState) {
     auto f = Levels(*core);
     // The dialog opens with the defaults in every channel and the linear
     // switch as remembered (on at program start).
-    for (int32_t ch = 0; ch < 4; ++ch) EXPECT_EQ(Channel(f->FCurParam, ch), kDefaults);
+    for (int32_t ch = 0; ch < 4; ++ch)
+      EXPECT_EQ(Channel(f->FCurParam, ch), kDefaults);
     EXPECT_EQ(f->FCurParam.data5.b0, 1);
     f->CmbC->setCurrentIndex(c.channel);
     f->NumIMax.SetValue(c.values[2]);
@@ -209,6 +213,19 @@ TEST_F(LevelsDialogs, HandlesDraggedWithTheMouseGiveTheRecord) {
     EXPECT_EQ(Channel(f->FCurParam, 2), (std::array<int32_t, 5>{0, 100, 255, 198, 99}));
     EXPECT_EQ(Channel(f->FCurParam, 0), kDefaults);
     EXPECT_EQ(f->TrackO->Channel(), lcGreen);
+  }
+  {
+    // Black typed up to white at 255: nothing can be pushed, the handles
+    // meet, and the middle handle has no span to move in: it stays (gamma
+    // 1.00) instead of dividing by zero.
+    auto f = Levels(*core);
+    f->NumIMin.SetValue(255);
+    LeaveEdit(*f->EditIMin);
+    ASSERT_EQ(f->TrackI->PositionMin(), 1.0f);
+    ASSERT_EQ(f->TrackI->PositionMax(), 1.0f);
+    DragHandle(*f->TrackI, 3 + 258, 3 + 50);
+    EXPECT_EQ(Channel(f->FCurParam, 0), (std::array<int32_t, 5>{255, 100, 255, 0, 255}));
+    EXPECT_EQ(f->TrackI->PositionMid(), 0.5f);
   }
   {
     // A disabled trackbar takes no press.
@@ -270,7 +287,8 @@ TEST_F(LevelsDialogs, LevelsUpdateModes) {
       {"still within the pause", [] {}, 49, 1, true, 1, true},
       {"the pause over", [] {}, 1, 1, true, 2, false},
       {"handle dragged", [&] { DragHandle(*f->TrackI, 3 + 250, 3 + 200); }, 100, 2, true, 3, false},
-      {"a change within the pause postpones", [&] { f->NumIMid.SetValue(0.8f); }, 60, 3, true, 3, true},
+      {"a change within the pause postpones", [&] { f->NumIMid.SetValue(0.8f); }, 60, 3, true, 3,
+       true},
       {"again", [&] { f->NumIMid.SetValue(0.7f); }, 60, 3, true, 3, true},
       {"once over", [] {}, 40, 3, true, 4, false},
       {"linear switch", [&] { f->ChkL->click(); }, 0, 5, false, 5, false},
@@ -359,6 +377,35 @@ TEST_F(LevelsDialogs, AutomaticLimitsPerChannel) {
   }
 }
 
+TEST_F(LevelsDialogs, TheHistogramCountsTheSelectionWithItsCoverage) {
+  // Red 10 left of column 32, red 200 at half alpha right of it; the
+  // selection covers columns 8..15 fully and 40..43 at 128.
+  Paint([](int32_t x, int32_t) { return x < 32 ? Bgra(10, 0, 0, 255) : Bgra(200, 0, 0, 128); });
+  CMaskData& mask = *paper().getActiveMaskData();
+  ASSERT_TRUE(mask.createMask(64, 48));
+  for (int32_t y = 0; y < 48; ++y) {
+    for (int32_t x = 8; x < 16; ++x)
+      mask.Image()->setPixel(x, y, 255);
+    for (int32_t x = 40; x < 44; ++x)
+      mask.Image()->setPixel(x, y, 128);
+  }
+  auto core = Core(&CountedLevels);
+  auto f = Levels(*core);
+  const CHistogramCounts& h = f->HistogramI->Counts();
+  const float opaque = float(255 * 255) * kHistogramWeightScale;
+  const float half = float(128 * 128) * kHistogramWeightScale;
+  EXPECT_NEAR(h.HistogramTable[kHistogramRed][10], 8 * 48 * opaque, 1e-2f);
+  EXPECT_NEAR(h.HistogramTable[kHistogramRed][200], 4 * 48 * half, 1e-2f);
+  EXPECT_EQ(h.FLevels[kHistogramRed], 2);
+  EXPECT_NEAR(h.FSum, 8 * 48 * opaque + 4 * 48 * half, 1e-2f);
+  // Only the selected pixels set the limits.
+  f->ButtonA->click();
+  EXPECT_EQ(Channel(f->FCurParam, 1)[0], 10);
+  EXPECT_EQ(Channel(f->FCurParam, 1)[2], 200);
+  EXPECT_EQ(Channel(f->FCurParam, 2)[0], 0);  // green: one level 0
+  EXPECT_EQ(Channel(f->FCurParam, 2)[2], 1);
+}
+
 TEST_F(LevelsDialogs, LevelsOkCancelRepeatAndReopen) {
   PaintSpread();
   auto core = Core(&CountedLevels);
@@ -397,7 +444,8 @@ TEST_F(LevelsDialogs, LevelsOkCancelRepeatAndReopen) {
       EXPECT_EQ(repeat.data5.b0, 0);
       EXPECT_FALSE(Levels4Last().preview);
     } else {
-      for (int32_t ch = 0; ch < 4; ++ch) EXPECT_EQ(Channel(repeat, ch), kDefaults);
+      for (int32_t ch = 0; ch < 4; ++ch)
+        EXPECT_EQ(Channel(repeat, ch), kDefaults);
       EXPECT_EQ(repeat.data5.b0, 1);
       EXPECT_TRUE(Levels4Last().preview);
     }
@@ -409,7 +457,8 @@ TEST_F(LevelsDialogs, LevelsOkCancelRepeatAndReopen) {
       EXPECT_EQ(f.CmbC->currentIndex(), 0);
       EXPECT_EQ(f.NumIMin.GetValue(), 0.0f);
       EXPECT_EQ(f.NumOMax.GetValue(), 255.0f);
-      for (int32_t ch = 0; ch < 4; ++ch) EXPECT_EQ(Channel(f.FCurParam, ch), kDefaults);
+      for (int32_t ch = 0; ch < 4; ++ch)
+        EXPECT_EQ(Channel(f.FCurParam, ch), kDefaults);
       EXPECT_EQ(f.ChkL->isChecked(), c.result != mrOk);
       EXPECT_EQ(f.GetPreviewChecked(), c.result != mrOk);
       EXPECT_EQ(f.FCurParam.data5.b0, c.result == mrOk ? 0 : 1);
@@ -532,7 +581,8 @@ TEST(LevelsControls, TheHistogramDrawsClippedBarsPerType) {
   // 100 pixels of grey 50, one of red 3 (green and blue 50): red 50 is far
   // above four times the mean of red's two levels... and clipped.
   TMTC image(sSize{101, 1});
-  for (int32_t x = 0; x < 100; ++x) image.pixelAt(x, 0)->all = Bgra(50, 50, 50, 255);
+  for (int32_t x = 0; x < 100; ++x)
+    image.pixelAt(x, 0)->all = Bgra(50, 50, 50, 255);
   image.pixelAt(100, 0)->all = Bgra(3, 50, 50, 255);
   CMaskData noMask{0};
   ASSERT_TRUE(h->SetParams(&image, TPoint{0, 0}, &noMask, sRect{{{0, 0, 101, 1}}}));
@@ -548,10 +598,8 @@ TEST(LevelsControls, TheHistogramDrawsClippedBarsPerType) {
   // Red: two levels, weight 101, scale min(202, 100) = 100: level 50 is a
   // full bar, level 3 one of 1 row (100 - 1 * 1 = 99 -> rows 100..100).
   const SCase cases[] = {
-      {HISTOGRAM_R, 50, 1, kRed},
-      {HISTOGRAM_R, 3, 100, kRed},
-      {HISTOGRAM_R, 4, 101, Color32White},
-      {HISTOGRAM_Y, 50, 1, Color32Black},
+      {HISTOGRAM_R, 50, 1, kRed},          {HISTOGRAM_R, 3, 100, kRed},
+      {HISTOGRAM_R, 4, 101, Color32White}, {HISTOGRAM_Y, 50, 1, Color32Black},
       {HISTOGRAM_G, 3, 101, Color32White},
   };
   for (const SCase& c : cases) {
@@ -559,7 +607,8 @@ TEST(LevelsControls, TheHistogramDrawsClippedBarsPerType) {
     h->SetHistogramType(c.type);
     const int32_t col = c.level + 1;
     if (c.firstRow > 1) EXPECT_EQ(at(col, c.firstRow - 1), Color32White);
-    for (int32_t row = c.firstRow; row <= 100; ++row) ASSERT_EQ(at(col, row), c.color) << row;
+    for (int32_t row = c.firstRow; row <= 100; ++row)
+      ASSERT_EQ(at(col, row), c.color) << row;
   }
   // The overlay: red, green and blue multiplied where all three have a bar;
   // red's own bar alone where only it has one.
