@@ -2,6 +2,8 @@
 
 #include <QLabel>
 #include <QString>
+#include <algorithm>
+#include <utility>
 
 #include "main/filters/levelsHandles.h"
 #include "main/layers/Layer.h"
