@@ -19,7 +19,7 @@ constexpr std::array<const char*, kPaintModeCount> kPaintModeNames = {
 
 constexpr double kRadToDeg = 57.29577951308232;
 
-[[nodiscard]] bool IsWaterColor(TPaintMode pm) {
+[[nodiscard]] bool IsWaterColorMode(TPaintMode pm) {
   return pm == pmWaterColor3 || pm == pmWaterColor4 || pm == pmWaterColor5;
 }
 
@@ -79,7 +79,7 @@ TEventBrushLabels EventBrushLabels(const TPaintParam& ABrush) {
   l.MinRadius = Supports(ABrush, ppMinRadius);
   l.Density = Supports(ABrush, ppDensity);
   l.Space = Supports(ABrush, ppSpace);
-  if (IsWaterColor(pm)) {
+  if (IsWaterColorMode(pm)) {
     l.Extend = Supports(ABrush, ppEffect1);
     l.Blur = Supports(ABrush, ppEffect2);
     l.Effect = Supports(ABrush, ppEffect3);
@@ -105,7 +105,7 @@ TEventBrushValues EventBrushValues(const TPaintParam& ABrush) {
   v.Density = TruncPercent(ABrush.FDensity);
   v.Space = TruncPercent(ABrush.FSpace);
   if (IsBlur(pm)) v.BlurStrength = TruncValue(ABrush.FEffect1);
-  if (IsWaterColor(pm)) {
+  if (IsWaterColorMode(pm)) {
     v.Extend = TruncValue(ABrush.FEffect1);
     v.Blur = TruncValue(ABrush.FEffect2);
     v.Effect = TruncValue(ABrush.FEffect3);
