@@ -405,6 +405,8 @@ TEST_F(DistortDialogs, CloudsOpensOnTheLayerAndRecordsItsControls) {
                                   EXPECT_EQ(f.NumH.Num.ValueMax(), 48);
                                   EXPECT_EQ(f.NumH.Num.GetValue(), 48);
                                   EXPECT_TRUE(f.CheckA->isChecked());
+                                  EXPECT_FLOAT_EQ(f.C.Track->GetPosition(), 0.5f)
+                                      << "100 at the trackbar's middle";
                                   EXPECT_EQ(FilterCellColorWord(*f.FCell1), Word(kForeground));
                                   EXPECT_EQ(FilterCellColorWord(*f.FCell2), Word(kBackground));
                                   SetFilterNumRow(f.NumW, 30.5f);
@@ -582,6 +584,7 @@ TEST_F(DistortDialogs, PlasmaSeedsListAndUpdateModes) {
                                   const std::string_view first = GetBlendModeName(bmStandard);
                                   EXPECT_EQ(f.CmbM->itemText(0).toStdString(), first);
                                   EXPECT_EQ(f.O.Num.GetValue(), 100) << "remembered, not the form's 10";
+                                  EXPECT_FLOAT_EQ(f.C.Track->GetPosition(), 0.5f);
                                   f.CmbM->setCurrentIndex(3);
                                   EXPECT_FALSE(Previewed(f)) << "the list waits";
                                   EXPECT_TRUE(f.TimerUpdate->isActive());
