@@ -20,8 +20,6 @@
 
 namespace floor4_dialog {
 
-inline constexpr double kFloorPi = 3.141592653589793;
-
 // A kept file image for the repeat: 256 x 256, cleared.
 std::unique_ptr<TMTC> MakeKeptTexture() {
   auto image = std::make_unique<TMTC>(kFloorTextureSide, kFloorTextureSide);
@@ -96,8 +94,6 @@ void PlaceRow(TFilterNumRow& ARow, int32_t ALeft, int32_t ATop, int32_t AWidth) 
 
 namespace fl4 = floor4_dialog;
 
-Single FloorDegToRad(int32_t ADegrees) { return Single(double(ADegrees) * fl4::kFloorPi / 180.0); }
-
 SFloor4Last::SFloor4Last() {
   for (size_t i = 0; i < 2; ++i) {
     texImage[i] = fl4::MakeKeptTexture();
@@ -146,16 +142,18 @@ TFormFloor4::TFormFloor4(QWidget* AOwner)
     int32_t left, top, width;
     float min, max, value;
   };
+  // The form's defaults are the values the program starts with.
+  const SFloorDialogValues d;
   const SRowSpec rows[] = {
-      {&X, "&X", "", 16, 244, 208, -999, 999, 0},
-      {&Y, "&Y", "", 16, 284, 208, -100, 100, 0},
-      {&Z, "&Z", "", 16, 324, 208, -999, 999, 0},
-      {&H, "角度(&H)", "°", 16, 364, 208, -999, 999, 0},
-      {&P, "傾斜(&I)", "°", 16, 404, 208, -999, 999, 0},
-      {&S, "投影距離(&S)", "%", 240, 244, 112, 0, 400, 100},
-      {&E, "天井高(&E)", "%", 240, 284, 112, 0, 400, 100},
-      {&D, "距離(&D)", "", 240, 324, 112, 0, 100, 50},
-      {&O, "不透明度(&O)", "%", 240, 364, 112, 0, 100, 100},
+      {&X, "&X", "", 16, 244, 208, -999, 999, float(d.x)},
+      {&Y, "&Y", "", 16, 284, 208, -100, 100, float(d.y)},
+      {&Z, "&Z", "", 16, 324, 208, -999, 999, float(d.z)},
+      {&H, "角度(&H)", "°", 16, 364, 208, -999, 999, float(d.angle)},
+      {&P, "傾斜(&I)", "°", 16, 404, 208, -999, 999, float(d.pitch)},
+      {&S, "投影距離(&S)", "%", 240, 244, 112, 0, 400, float(d.eye2scr)},
+      {&E, "天井高(&E)", "%", 240, 284, 112, 0, 400, float(d.skyheight)},
+      {&D, "距離(&D)", "", 240, 324, 112, 0, 100, float(d.maxfar)},
+      {&O, "不透明度(&O)", "%", 240, 364, 112, 0, 100, float(d.alpha)},
   };
   for (const SRowSpec& spec : rows) {
     SetupFilterNumRow(*this, *spec.row, this, spec.caption, spec.unit, spec.left, spec.top,
@@ -168,19 +166,19 @@ TFormFloor4::TFormFloor4(QWidget* AOwner)
   fl4::FoldRow(P, 90);
 
   ChkI->setGeometry(368, 8, 140, 20);
-  ChkI->setChecked(true);
+  ChkI->setChecked(d.drawfar);
   GrpFog->setGeometry(368, 32, 140, 72);
   RadC->setGeometry(8, 18, 64, 20);
   RadT->setGeometry(8, 44, 64, 20);
   FFogGroup.addButton(RadC, 0);
   FFogGroup.addButton(RadT, 1);
-  RadT->setChecked(true);
+  (d.clear ? RadT : RadC)->setChecked(true);
   FCell->SetBounds(76, 18, 56, 20);
   FCell->SetDrawInitialColor(false);
-  FCell->SetSelectColor(Color32ToPickerColor(MakeColor32(0, 0, 0, 255)));
+  FCell->SetSelectColor(Color32ToPickerColor(MakeColor32(d.color.B, d.color.G, d.color.R, 255)));
   FCell->OnChange = [this](TCustomColorCell&) { ValueChange(FCell); };
   ChkL->setGeometry(368, 112, 148, 20);
-  ChkL->setChecked(true);
+  ChkL->setChecked(d.useOrgPic);
   GrpT->setGeometry(368, 140, 140, 124);
   ChkR->setGeometry(8, 18, 120, 20);
   Btn1->setGeometry(8, 40, 60, 22);
@@ -188,8 +186,8 @@ TFormFloor4::TFormFloor4(QWidget* AOwner)
   ChkF->setGeometry(8, 68, 120, 20);
   Btn3->setGeometry(8, 90, 60, 22);
   Btn4->setGeometry(72, 90, 60, 22);
-  ChkR->setChecked(true);
-  ChkF->setChecked(true);
+  ChkR->setChecked(d.texOn[0]);
+  ChkF->setChecked(d.texOn[1]);
   for (QAbstractButton* button :
        std::initializer_list<QAbstractButton*>{ChkI, RadC, RadT, ChkL, ChkR, Btn1, Btn2, ChkF, Btn3, Btn4})
     BindChange(*button);
@@ -222,38 +220,31 @@ void TFormFloor4::StorePreParam(const void* AParam) {
   }
 }
 
-void TFormFloor4::ReadControls() {
-  SFltFloorParam& f = FCurParam.sfloor;
-  f = SFltFloorParam{};
-  const int32_t y = FilterRoundNum(Y.Num.GetValue());
-  const int32_t e = FilterRoundNum(E.Num.GetValue());
-  f.x = FilterRoundNum(X.Num.GetValue()) + kFloorCameraOffset;
-  f.y = Single(float(y + 100) * Single(float(e) / 200.0f));
-  f.z = FilterRoundNum(Z.Num.GetValue()) + kFloorCameraOffset;
-  f.head = FloorDegToRad(FilterRoundNum(H.Num.GetValue()));
-  f.pitch = FloorDegToRad(FilterRoundNum(P.Num.GetValue()));
-  f.bank = 0;
-  f.eye2scr = FilterRoundNum(S.Num.GetValue());
-  f.skyheight = e;
-  f.alpha = FilterRoundNum(O.Num.GetValue());
+SFloorDialogValues TFormFloor4::Values() const {
+  SFloorDialogValues v;
+  v.x = FilterRoundNum(X.Num.GetValue());
+  v.y = FilterRoundNum(Y.Num.GetValue());
+  v.z = FilterRoundNum(Z.Num.GetValue());
+  v.angle = FilterRoundNum(H.Num.GetValue());
+  v.pitch = FilterRoundNum(P.Num.GetValue());
+  v.eye2scr = FilterRoundNum(S.Num.GetValue());
+  v.skyheight = FilterRoundNum(E.Num.GetValue());
+  v.alpha = FilterRoundNum(O.Num.GetValue());
+  v.maxfar = FilterRoundNum(D.Num.GetValue());
   const TColor32 fog = PickerColorToColor32(FCell->GetSelectColor(), 255);
-  f.farcol = sBGRA{};
-  f.farcol.B = fog.b;
-  f.farcol.G = fog.g;
-  f.farcol.R = fog.r;
-  f.farcol.A = 255;
-  f.useOrgPic = ChkL->isChecked() ? 1 : 0;
-  f.clear = RadT->isChecked() ? 1 : 0;
-  f.texEnbFlag = uint8_t((ChkR->isChecked() ? 1 : 0) | (ChkF->isChecked() ? 2 : 0));
-  f.texTypeFlag = uint8_t((FRoofTex ? 1 : 0) | (FFloorTex ? 2 : 0));
-  f.drawfar = ChkI->isChecked() ? 1 : 0;
-  f.version = kFloorRecordVersion;
-  f.maxfar = uint8_t(FilterRoundNum(D.Num.GetValue()));
-  f.tex0w = uint16_t(FSourceSize[0].x);
-  f.tex0h = uint16_t(FSourceSize[0].y);
-  f.tex1w = uint16_t(FSourceSize[1].x);
-  f.tex1h = uint16_t(FSourceSize[1].y);
+  v.color.B = fog.b;
+  v.color.G = fog.g;
+  v.color.R = fog.r;
+  v.color.A = 255;
+  v.clear = RadT->isChecked();
+  v.drawfar = ChkI->isChecked();
+  v.useOrgPic = ChkL->isChecked();
+  v.texOn = {ChkR->isChecked(), ChkF->isChecked()};
+  v.texFile = {FRoofTex, FFloorTex};
+  return v;
 }
+
+void TFormFloor4::ReadControls() { FloorParamFromValues(Values(), FSourceSize, FCurParam.sfloor); }
 
 void TFormFloor4::LoadLastParams() {
   // The controls keep the form's defaults; only the textures (from the layer
@@ -337,27 +328,15 @@ int32_t TFormFloor4::SyncControl(const void* ASender) {
 
 void TFormFloor4::StoreLastParams() {
   SFloor4Last& last = Floor4Last();
-  last.x = FilterRoundNum(X.Num.GetValue());
-  last.y = FilterRoundNum(Y.Num.GetValue());
-  last.z = FilterRoundNum(Z.Num.GetValue());
-  last.angle = FilterRoundNum(H.Num.GetValue());
-  last.pitch = FilterRoundNum(P.Num.GetValue());
-  last.eye2scr = FilterRoundNum(S.Num.GetValue());
-  last.skyheight = FilterRoundNum(E.Num.GetValue());
-  last.clear = RadT->isChecked();
-  last.color = PickerColorToColor32(FCell->GetSelectColor(), 255);
-  last.alpha = FilterRoundNum(O.Num.GetValue());
-  last.maxfar = FilterRoundNum(D.Num.GetValue());
-  last.drawfar = ChkI->isChecked();
-  last.useOrgPic = ChkL->isChecked();
-  const bool on[2] = {ChkR->isChecked(), ChkF->isChecked()};
-  const bool file[2] = {FRoofTex, FFloorTex};
+  last.values = Values();
   for (size_t i = 0; i < 2; ++i) {
-    last.texOn[i] = on[i];
-    last.texFile[i] = file[i];
-    if (!file[i]) continue;
+    if (!last.values.texFile[i]) continue;
     auto kept = std::make_unique<TMTC>(FCurTex[i]);
-    if (!kept->isEnable()) continue;
+    if (!kept->isEnable()) {
+      // Without its image the repeat makes this texture from the layer.
+      last.values.texFile[i] = false;
+      continue;
+    }
     last.texImage[i] = std::move(kept);
     last.texSource[i] = FSourceSize[i];
   }
@@ -387,50 +366,30 @@ bool RunFloorDialog(SFltFloor& AParam, CFlt4Core& ACore) {
 
 bool PrepareFloorLastParams(SFltFloor& AParam, CFlt4Core& ACore) {
   const SFloor4Last& last = Floor4Last();
-  SFltFloorParam& f = AParam.sfloor;
-  f = SFltFloorParam{};
-  f.x = last.x + kFloorCameraOffset;
-  f.y = Single(float(last.y + 100) * Single(float(last.skyheight) / 200.0f));
-  f.z = last.z + kFloorCameraOffset;
-  f.head = FloorDegToRad(last.angle);
-  f.pitch = FloorDegToRad(last.pitch);
-  f.bank = 0;
-  f.eye2scr = last.eye2scr;
-  f.skyheight = last.skyheight;
-  f.alpha = last.alpha;
-  f.farcol.B = last.color.b;
-  f.farcol.G = last.color.g;
-  f.farcol.R = last.color.r;
-  f.farcol.A = 255;
-  f.useOrgPic = last.useOrgPic ? 1 : 0;
-  f.clear = last.clear ? 1 : 0;
-  f.drawfar = last.drawfar ? 1 : 0;
-  f.version = kFloorRecordVersion;
-  f.maxfar = uint8_t(last.maxfar);
+  SFloorDialogValues values = last.values;
+  std::array<sSize, 2> source{};
   const int32_t dpi = fl4::DocumentResolution(ACore);
-  uint16_t* sourceSide[2][2] = {{&f.tex0w, &f.tex0h}, {&f.tex1w, &f.tex1h}};
   for (int32_t i = 0; i < 2; ++i) {
-    if (!last.texOn[size_t(i)]) continue;
-    f.texEnbFlag = uint8_t(f.texEnbFlag | (1 << i));
+    const size_t at = size_t(i);
+    // Only the textures switched on are filled and described.
+    values.texFile[at] = values.texOn[at] && values.texFile[at] && last.texImage[at] != nullptr;
+    if (!values.texOn[at]) continue;
     TMTC* target = fl4::RecordTexture(AParam, i);
     if (target == nullptr) return false;
     AParam.stex[i].dpi = dpi;
     AParam.stex[i].path.clear();
-    sSize source{};
-    if (last.texFile[size_t(i)] && last.texImage[size_t(i)] != nullptr) {
-      f.texTypeFlag = uint8_t(f.texTypeFlag | (1 << i));
-      if (!fl4::CopyImage(*target, *last.texImage[size_t(i)])) return false;
-      source = last.texSource[size_t(i)];
+    if (values.texFile[at]) {
+      if (!fl4::CopyImage(*target, *last.texImage[at])) return false;
+      source[at] = last.texSource[at];
     } else {
       if (ACore.FlowImage() == nullptr) return false;
       sRect rect = ACore.MaskRect();
       if (!fl4::ClipToImage(ACore.FlowImage()->Image(), rect) ||
           !fl4::ScaleIntoTexture(*target, ACore.FlowImage()->Image(), rect))
         return false;
-      source = sSize{rect.x1 - rect.x0, rect.y1 - rect.y0};
+      source[at] = sSize{rect.x1 - rect.x0, rect.y1 - rect.y0};
     }
-    *sourceSide[i][0] = uint16_t(source.x);
-    *sourceSide[i][1] = uint16_t(source.y);
   }
+  FloorParamFromValues(values, source, AParam.sfloor);
   return true;
 }

@@ -18,16 +18,8 @@
 #include "gui/filters/filterDialogs.h"
 #include "gui/filters/filterForm.h"
 #include "gui/toolwindow/colorCell.h"
+#include "main/filters/floorDialogValues.h"
 #include "main/raster/tmtc.h"
-#include "main/ui/color32.h"
-
-// The record version the dialog and the repeat write; the camera's x and z
-// are the dialog's values plus the offset.
-inline constexpr uint8_t kFloorRecordVersion = 3;
-inline constexpr int32_t kFloorCameraOffset = 50;
-
-// The heading and pitch in degrees as the record's radians (one Single).
-[[nodiscard]] Single FloorDegToRad(int32_t ADegrees);
 
 class TFormFloor4 : public TFormFilterPreview {
  public:
@@ -88,6 +80,8 @@ class TFormFloor4 : public TFormFilterPreview {
   // Texture AIndex made again from the document's area of the flow image
   // and its file switch off; false, nothing changed, when that area is empty.
   bool ResetTexture(int32_t AIndex);
+  // The values the controls show, rounded as the record takes them.
+  [[nodiscard]] SFloorDialogValues Values() const;
   // The source size of texture AIndex.
   [[nodiscard]] sSize TextureSourceSize(int32_t AIndex) const { return FSourceSize[size_t(AIndex)]; }
   [[nodiscard]] const TMTC& CurTexture(int32_t AIndex) const { return FCurTex[size_t(AIndex)]; }
@@ -112,26 +106,13 @@ class TFormFloor4 : public TFormFilterPreview {
   QButtonGroup FFogGroup;
 };
 
-// The values of the last confirmed floor, for its repeat: camera and angles
-// in the dialog's units (degrees), projection distance and ceiling height
-// (100), fog to transparency (on) or to the colour (black), its opacity
-// (100) and distance (50), infinity (on), the layer image kept (on), the
-// ceiling and floor textures on and made from the layer, the file images
-// kept for them (256 x 256, source size 256 x 256), preview (on).
+// The values of the last confirmed floor, for its repeat: the dialog's values
+// (their defaults at start), the file images kept for the textures that came
+// from files (256 x 256 at start, source size 256 x 256), the preview switch
+// (on).
 struct SFloor4Last {
   SFloor4Last();
-  int32_t x = 0, y = 0, z = 0;
-  int32_t angle = 0, pitch = 0;
-  int32_t eye2scr = 100;
-  int32_t skyheight = 100;
-  bool clear = true;
-  TColor32 color = MakeColor32(0, 0, 0, 255);
-  int32_t alpha = 100;
-  int32_t maxfar = 50;
-  bool drawfar = true;
-  bool useOrgPic = true;
-  std::array<bool, 2> texOn{true, true};
-  std::array<bool, 2> texFile{false, false};
+  SFloorDialogValues values;
   std::array<std::unique_ptr<TMTC>, 2> texImage;
   std::array<sSize, 2> texSource{};
   bool preview = true;

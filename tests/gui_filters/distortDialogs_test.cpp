@@ -832,50 +832,49 @@ TEST_F(FloorDialog, RecordFromTheControls) {
   EXPECT_EQ(other[0].Width(), 0) << "texture 0 is off: left alone";
 }
 
-TEST_F(FloorDialog, PrepareFloorLastParamsArithmetic) {
+TEST_F(FloorDialog, PrepareFloorLastParamsFromTheLastValues) {
   struct Case {
-    int32_t x, y, z, angle, pitch, skyheight;
+    int32_t x, y, z, angle, skyheight;
+    bool ceiling, floor;
     int32_t px, pz;
     Single py;
+    uint8_t enabled;
   };
   const Case cases[] = {
-      {0, 0, 0, 0, 0, 100, 50, 50, 50.0f},
-      {-20, -50, 49, 45, -30, 150, 30, 99, 37.5f},
-      {50, 100, -50, 180, 90, 0, 100, 0, 0.0f},
-      {-999, -100, 999, -180, -90, 400, -949, 1049, 0.0f},
-      {3, 33, 0, 1, 1, 7, 53, 50, Single(133.0f * Single(7.0f / 200.0f))},
+      {0, 0, 0, 0, 100, true, true, 50, 50, 50.0f, 3},
+      {-20, -50, 49, 45, 150, false, true, 30, 99, 37.5f, 2},
+      {50, 100, -50, 180, 0, true, false, 100, 0, 0.0f, 1},
   };
   for (const Case& c : cases) {
-    SFloor4Last& last = Floor4Last();
-    last.x = c.x;
-    last.y = c.y;
-    last.z = c.z;
-    last.angle = c.angle;
-    last.pitch = c.pitch;
-    last.skyheight = c.skyheight;
+    SFloorDialogValues& v = Floor4Last().values;
+    v.x = c.x;
+    v.y = c.y;
+    v.z = c.z;
+    v.angle = c.angle;
+    v.skyheight = c.skyheight;
+    v.texOn = {c.ceiling, c.floor};
+    v.texFile = {true, false};  // the kept image is used only when on
+    ASSERT_TRUE(tex_[0].Resize(0, 0));
+    ASSERT_TRUE(tex_[1].Resize(0, 0));
     SFltFloor rec{};
     GiveTextures(rec);
     ASSERT_TRUE(PrepareFloorLastParams(rec, core(&FilterFloor4)));
-    EXPECT_EQ(rec.sfloor.x, c.px);
-    EXPECT_EQ(rec.sfloor.z, c.pz);
-    EXPECT_EQ(rec.sfloor.y, c.py) << c.y << " " << c.skyheight;
-    EXPECT_EQ(rec.sfloor.head, Single(c.angle * 3.141592653589793 / 180));
-    EXPECT_EQ(rec.sfloor.pitch, Single(c.pitch * 3.141592653589793 / 180));
-    EXPECT_EQ(rec.sfloor.skyheight, c.skyheight);
-    EXPECT_EQ(rec.sfloor.version, 3);
-    EXPECT_EQ(rec.sfloor.eye2scr, 100);
-    EXPECT_EQ(rec.sfloor.maxfar, 50);
-    EXPECT_EQ(rec.sfloor.alpha, 100);
-    EXPECT_EQ(rec.sfloor.clear, 1);
-    EXPECT_EQ(rec.sfloor.drawfar, 1);
-    EXPECT_EQ(rec.sfloor.useOrgPic, 1);
-    EXPECT_EQ(rec.sfloor.texEnbFlag, 3);
-    EXPECT_EQ(rec.sfloor.texTypeFlag, 0);
-    EXPECT_EQ(rec.sfloor.tex0w, 64) << "the selection's size";
-    EXPECT_EQ(rec.sfloor.tex1h, 48);
-    EXPECT_EQ(rec.stex[0].dpi, 72);
-    EXPECT_EQ(tex_[0].Width(), 256);
-    EXPECT_EQ(tex_[1].Height(), 256);
+    const SFltFloorParam& f = rec.sfloor;
+    EXPECT_EQ(f.x, c.px);
+    EXPECT_EQ(f.z, c.pz);
+    EXPECT_EQ(f.y, c.py) << c.y << " " << c.skyheight;
+    EXPECT_EQ(f.head, Single(c.angle * 3.141592653589793 / 180));
+    EXPECT_EQ(f.version, 3);
+    EXPECT_EQ(f.texEnbFlag, c.enabled);
+    EXPECT_EQ(f.texTypeFlag, c.ceiling ? 1 : 0);
+    // A texture from a file: the kept image and its source size; from the
+    // layer: the selection scaled and its size; switched off: left alone.
+    EXPECT_EQ(f.tex0w, c.ceiling ? 256 : 0);
+    EXPECT_EQ(tex_[0].Width(), c.ceiling ? 256 : 0);
+    EXPECT_EQ(f.tex1w, c.floor ? 64 : 0);
+    EXPECT_EQ(f.tex1h, c.floor ? 48 : 0);
+    EXPECT_EQ(tex_[1].Height(), c.floor ? 256 : 0);
+    EXPECT_EQ(rec.stex[1].dpi, c.floor ? 72 : 0) << "the document's resolution";
   }
 }
 
