@@ -105,7 +105,7 @@ TFormWave4::TFormWave4(QWidget* AOwner) : TFormFilterOf(AOwner) {
   SetupFilterNumRow(*this, E, this, "縦波の強さ(&S)", "", 16, 284, 208, 0, 100, 10, 4);
   SetupFilterNumRow(*this, H, this, "横波の数(&U)", "", 16, 324, 208, 1, 50, 1, 4);
   SetupFilterNumRow(*this, O, this, "横波の強さ(&T)", "", 16, 364, 208, 0, 100, 10, 4);
-  SetupFilterNumRow(*this, A, this, "位相(&H)", "°", 16, 404, 208, -999, 999, 0, 4);
+  SetupFilterNumRow(*this, A, this, "位相(&H)", "", 16, 404, 208, -999, 999, 0, 4);
   for (TFilterNumRow* row : {&V, &E, &H, &O, &A}) row->Label->setGeometry(16, row->Label->y(), 84, 16);
   for (TFilterNumRow* row : {&V, &E, &H, &O, &A}) {
     row->Edit->move(104, row->Edit->y());

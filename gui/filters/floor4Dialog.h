@@ -39,7 +39,7 @@ class TFormFloor4 : public TFormFilterPreview {
   TPickerColorCell* const FCell;
   // "現在のレイヤ画像を残す(&L)".
   QCheckBox* const ChkL;
-  // "テクスチャ": "天井(&R)" with "参照(&B)..." and "解除(&M)", "床(&F)" with
+  // The textures: "天井(&R)" with "参照(&B)..." and "解除(&M)", "床(&F)" with
   // "参照(&W)..." and "解除(&V)". The two switches are never both off.
   QGroupBox* const GrpT;
   QCheckBox* const ChkR;
