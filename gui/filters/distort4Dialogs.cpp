@@ -109,7 +109,7 @@ TFormWave4::TFormWave4(QWidget* AOwner) : TFormFilterOf(AOwner) {
   for (TFilterNumRow* row : {&V, &E, &H, &O, &A}) row->Label->setGeometry(16, row->Label->y(), 84, 16);
   for (TFilterNumRow* row : {&V, &E, &H, &O, &A}) {
     row->Edit->move(104, row->Edit->y());
-    row->Unit->move(156, row->Unit->y());
+    row->Unit->setGeometry(156, row->Unit->y(), 20, 16);
   }
   // The phase folds into one turn and is set on a dial beside its edit.
   (void)A.Num.SetWraps(nullptr, true, -180, 180);

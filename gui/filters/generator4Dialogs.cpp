@@ -42,7 +42,7 @@ void PlaceRow(TFilterNumRow& ARow, int32_t ALeft, int32_t ATop, int32_t ALabelWi
               int32_t AEditWidth, int32_t ATrackWidth) {
   ARow.Label->setGeometry(ALeft, ATop + 2, ALabelWidth, 16);
   ARow.Edit->setGeometry(ALeft + ALabelWidth + 2, ATop, AEditWidth, 20);
-  ARow.Unit->setGeometry(ALeft + ALabelWidth + AEditWidth + 4, ATop + 2, 24, 16);
+  ARow.Unit->setGeometry(ALeft + ALabelWidth + AEditWidth + 4, ATop + 2, 20, 16);
   ARow.Track->setGeometry(ALeft, ATop + 22, ATrackWidth, 12);
 }
 

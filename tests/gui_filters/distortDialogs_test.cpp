@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QGroupBox>
 #include <QImage>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gui/filters/distort4Dialogs.h"
 #include "gui/filters/floor4Dialog.h"
@@ -113,6 +115,49 @@ class DistortDialogs : public ::testing::Test {
   std::unique_ptr<CFlt4Core> core_;
   TManualClock clock_{5000};
 };
+
+// Every control of a dialog lies inside its parent, the form's client area
+// (of the height each dialog gives) or its group, and beside its siblings.
+void ExpectControlsInside(QWidget& AForm, int32_t AWidth, int32_t AHeight) {
+  EXPECT_EQ(AForm.size(), QSize(AWidth, AHeight)) << AForm.windowTitle().toStdString();
+  std::vector<QWidget*> parents{&AForm};
+  for (QGroupBox* group : AForm.findChildren<QGroupBox*>()) parents.push_back(group);
+  for (QWidget* parent : parents) {
+    const QRect area(QPoint(0, 0), parent->size());
+    std::vector<QWidget*> placed;
+    for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (child->isWindow()) continue;
+      const QRect r = child->geometry();
+      const std::string where = AForm.windowTitle().toStdString() + ": " +
+                                child->metaObject()->className() + " " + std::to_string(r.x()) +
+                                "," + std::to_string(r.y());
+      EXPECT_TRUE(area.contains(r)) << where;
+      for (QWidget* other : placed)
+        EXPECT_FALSE(other->geometry().intersects(r))
+            << where << " overlaps " << other->metaObject()->className() << " "
+            << other->geometry().x() << "," << other->geometry().y();
+      placed.push_back(child);
+    }
+  }
+}
+
+TEST_F(DistortDialogs, EveryControlLiesInsideItsDialog) {
+  TFormPolarCoordinates4 polar;
+  ExpectControlsInside(polar, 344, 320);
+  TFormWave4 wave;
+  ExpectControlsInside(wave, 344, 448);
+  TFormTwirl4 twirl;
+  ExpectControlsInside(twirl, 344, 292);
+  TFormTiles4 tiles;
+  ExpectControlsInside(tiles, 344, 444);
+  TFormClouds4 clouds;
+  ExpectControlsInside(clouds, 344, 232);
+  ExpectControlsInside(*clouds.GrpSize, 100, 124);
+  TFormPlasma4 plasma;
+  ExpectControlsInside(plasma, 344, 148);
+  TFormFloor4 floor;
+  ExpectControlsInside(floor, 520, 444);
+}
 
 // ---- Polar coordinates
 
