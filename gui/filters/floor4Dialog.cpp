@@ -11,6 +11,7 @@
 #include "gui/toolwindow/previewFrame.h"
 #include "main/files/imageFile.h"
 #include "main/filters/floorReplay.h"
+#include "main/imaging/imkDecodeLimits.h"
 #include "main/paper/Paper.h"
 #include "main/paper/flowImage.h"
 #include "main/presets/fileDialog.h"
@@ -272,12 +273,11 @@ bool TFormFloor4::SetTexture(int32_t AIndex, const TMTC& AImage, const std::u16s
 bool TFormFloor4::LoadTextureFile(int32_t AIndex, const std::string& APath) {
   int32_t dpi = 0;
   std::unique_ptr<TMTC> image = LoadImageFile(APath, &dpi);
-  // The record keeps the source size in 16 bits; a larger picture cannot be
-  // described and is refused like an unreadable one.
-  const bool usable = image != nullptr && image->Width() > 0 && image->Height() > 0 &&
-                      image->Width() <= 0xFFFF && image->Height() <= 0xFFFF;
+  // The decoders' size limit keeps the source size within the record's 16
+  // bits.
+  static_assert(kImkMaxDecodeSide <= 0xFFFF);
   const QString path = QString::fromStdString(APath);
-  if (!usable ||
+  if (image == nullptr ||
       !SetTexture(AIndex, *image, path.toStdU16String(), dpi,
                   sRect{{{0, 0, image->Width(), image->Height()}}})) {
     ShowWarningBox(QString::fromUtf8("画像ファイルを開くことができませんでした\r    path = ") + path,
