@@ -159,6 +159,26 @@ TEST_F(DistortDialogs, EveryControlLiesInsideItsDialog) {
   ExpectControlsInside(floor, 520, 444);
 }
 
+// The records each dialog confirms with its opening values are ones its
+// filter runs.
+TEST_F(DistortDialogs, OpeningRecordsRunTheirFilters) {
+  const auto runs = [this](auto show, fptrFilter4 filter, auto record) {
+    using TRecord = decltype(record);
+    const bool confirmed = show(record, core(filter));
+    (void)core_->Revert();
+    return confirmed && core_->Updates(&record, int32_t(sizeof(TRecord)));
+  };
+  testsupport::ScriptedModalRunner runner;
+  for (int i = 0; i < 6; ++i) runner.Then([](QDialog&) { return int(mrOk); });
+  EXPECT_TRUE(runs(&showPolarCoordinates4Dialog, &FilterPolarCoordinates4, sFltObj2{}));
+  EXPECT_TRUE(runs(&showWave4Dialog, &FilterWave4, sFltObj2{}));
+  EXPECT_TRUE(runs(&showTwirl4Dialog, &FilterTwirl4, sFltObj2{}));
+  EXPECT_TRUE(runs(&showTiles4Dialog, &FilterTiles4, sFltObj4{}));
+  EXPECT_TRUE(runs(&showClouds4Dialog, &FilterCloudsRocks4, sFltObj6{}));
+  EXPECT_TRUE(runs(&showPlasma4Dialog, &FilterPlasma4, sFltObj4{}));
+  EXPECT_TRUE(core_->IsDirty()) << "the plasma changed the layer";
+}
+
 // ---- Polar coordinates
 
 TEST_F(DistortDialogs, PolarRecordForEachModeAndLock) {
@@ -921,6 +941,23 @@ TEST_F(FloorDialog, PrepareFloorLastParamsFromTheLastValues) {
     EXPECT_EQ(tex_[1].Height(), c.floor ? 256 : 0);
     EXPECT_EQ(rec.stex[1].dpi, c.floor ? 72 : 0) << "the document's resolution";
   }
+}
+
+TEST_F(FloorDialog, TheConfirmedRecordRunsTheFloor) {
+  SFltFloor rec{};
+  GiveTextures(rec);
+  ASSERT_TRUE(Run<TFormFloor4>(&RunFloorDialog, &FilterFloor4, [](TFormFloor4& f) { return Ok(f); },
+                               rec));
+  EXPECT_FALSE(core_->IsDirty()) << "the dialog's preview was reverted";
+  EXPECT_TRUE(core_->Updates(&rec, kFltFloorSize));
+  EXPECT_TRUE(core_->IsDirty());
+  SFltFloor again{};
+  TMTC other[2];
+  InitFltFloor(again);
+  again.stex[0].tc = &other[0];
+  again.stex[1].tc = &other[1];
+  ASSERT_TRUE(PrepareFloorLastParams(again, *core_));
+  EXPECT_TRUE(core_->Updates(&again, kFltFloorSize));
 }
 
 TEST_F(FloorDialog, ACommandWithoutImagesGetsNoRecord) {
