@@ -3,7 +3,6 @@
 #include <QString>
 #include <initializer_list>
 
-#include "gui/toolwindow/previewFrame.h"
 
 namespace distort4_dialogs {
 

@@ -6,9 +6,7 @@
 #include <initializer_list>
 #include <new>
 
-#include "gui/filters/generator4Dialogs.h"
 #include "gui/forms/messageDlgs.h"
-#include "gui/toolwindow/previewFrame.h"
 #include "main/files/imageFile.h"
 #include "main/filters/floorReplay.h"
 #include "main/imaging/imkDecodeLimits.h"

@@ -8,7 +8,6 @@
 #include <string_view>
 #include <utility>
 
-#include "gui/toolwindow/previewFrame.h"
 #include "main/brush/toolModel.h"
 #include "main/raster/vtc.h"
 #include "main/shell/appProfile.h"
