@@ -31,6 +31,7 @@
 #include "gui/docwindow/drawWindowWidget.h"
 #include "gui/docwindow/qtClipboard.h"
 #include "gui/docwindow/tabletAdapter.h"
+#include "gui/filters/generator4Dialogs.h"
 #include "gui/forms/messageDlgs.h"
 #include "gui/forms/shellOpen.h"
 #include "gui/forms/shortCutFile.h"
@@ -45,6 +46,7 @@
 #include "gui/mainwindow/mainUndoSave.h"
 #include "gui/mainwindow/rulerDialogs.h"
 #include "gui/toolwindow/toolForm.h"
+#include "main/toolwindow/toolColorState.h"
 #include "gui/toolwindow/dockFloatForm.h"
 #include "gui/toolwindow/toolViews.h"
 #include "gui/widgets/formPlacement.h"
@@ -393,6 +395,10 @@ void TMainForm::doFirstActivate() {
   FTool->setNextDetails();
   Trace("SetupPreviewPixelWriters");
   SetupPreviewPixelWriters(FTool->Stroke());
+  SetFilterToolColors([this] {
+    const TToolColorState& colors = FTool->ColorState();
+    return SFilterToolColors{colors.ForegroundColor(), colors.BackgroundColor()};
+  });
   Trace("paintLevel");
   FPaintLevel = PAINT_LEVEL_Qr5;
   Trace("idle");
@@ -866,6 +872,7 @@ void TMainForm::FormDestroy() {
   if (FPreviousShell == nullptr && FTablet == nullptr) return;
   Trace("FormDestroy");
   FDestroying = true;
+  SetFilterToolColors(nullptr);
   FTimer1->stop();
   FEventTimer->stop();
   if (FIdleInstalled) disconnect(FIdleConnection);
