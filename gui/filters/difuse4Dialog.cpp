@@ -16,7 +16,7 @@ TFormDifuse4::TFormDifuse4(QWidget* AOwner)
       ButtonR(new QPushButton(QString::fromUtf8("再作成(&R)"), this)) {
   setWindowTitle(QString::fromUtf8("拡散"));
   resize(344, 412);
-  SetupFilterNumRow(*this, R, this, "範囲(&A)", "px", 16, 244, 208, 1, 255, 1, 4);
+  SetupFilterNumRow(*this, R, this, "範囲(&A)", "", 16, 244, 208, 1, 255, 1, 4);
   RadM->setGeometry(16, 284, 208, 88);
   const char* const captions[] = {"通常(&N)", "比較(暗)(&D)", "比較(明)(&L)"};
   for (size_t i = 0; i < RadMItems.size(); ++i) {

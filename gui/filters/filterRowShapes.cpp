@@ -15,12 +15,16 @@ void FollowModelQuietly(TFilterNumRow& ARow) {
 
 }  // namespace filter_row_shapes
 
-void MakeFilterAngleRow(TFilterNumRow& ARow, int32_t ALeft, int32_t ATop, int32_t ASize) {
+void MakeFilterWrappingRow(TFilterNumRow& ARow) {
   (void)ARow.Num.SetWraps(nullptr, true, -180, 180);
+  filter_row_shapes::FollowModelQuietly(ARow);
+}
+
+void MakeFilterAngleRow(TFilterNumRow& ARow, int32_t ALeft, int32_t ATop, int32_t ASize) {
   ARow.Track->SetOrientation(gtClockWise);
   ARow.Track->SetAlignRot(gtRight);
   ARow.Track->setGeometry(ALeft, ATop, ASize, ASize);
-  filter_row_shapes::FollowModelQuietly(ARow);
+  MakeFilterWrappingRow(ARow);
 }
 
 void MakeFilterCentredRow(TFilterNumRow& ARow, float ACenter) {

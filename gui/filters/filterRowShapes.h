@@ -1,12 +1,15 @@
-// Shapes of the common number row beyond the plain slider: the angle row
-// (typed -999 to 999, folded into -180 to 180, shown on a dial) and the row
-// whose slider bends at a middle value.
+// Shapes of the common number row beyond the plain slider: the angle rows
+// (typed -999 to 999, folded into -180 to 180, on a slider or a dial) and the
+// row whose slider bends at a middle value.
 #pragma once
 
 #include <cstdint>
 
 #include "gui/filters/filterForm.h"
 
+// A row made by SetupFilterNumRow (its model -999 to 999) folds into
+// -180..180; its slider spans the folded range. Fires no change.
+void MakeFilterWrappingRow(TFilterNumRow& ARow);
 // Turns a row made by SetupFilterNumRow (its model -999 to 999) into an angle
 // row: the model folds into -180..180 and its trackbar becomes a clockwise
 // dial of ASize x ASize at (ALeft, ATop) of the row's parent, pointing right

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "gui/filters/colourDialogRows.h"
+#include "gui/filters/filterRowShapes.h"
 
 SGamma4Last& Gamma4Last() {
   static SGamma4Last last;
@@ -26,9 +27,7 @@ TFormGamma4::TFormGamma4(QWidget* AOwner)
     row.Num.SetAmountLow(0.01f);
     row.Num.SetAmountHigh(0.01f);
     // The trackbar's middle stands for 1.0, not for the middle of the range.
-    row.Num.SetValueCenter(1.0f);
-    row.Num.SetUseCenter(true);
-    SetFilterNumRow(row, 1.0f);
+    MakeFilterCentredRow(row, 1.0f);
     colour_dialogs::WidenFilterNumRow(row, 84, true);
   }
   ChkS->setGeometry(16, 132, 200, 20);

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "gui/filters/colourDialogRows.h"
+#include "gui/filters/filterRowShapes.h"
 
 SHueSaturation4Last& HueSaturation4Last() {
   static SHueSaturation4Last last;
@@ -17,8 +18,7 @@ TFormHueSaturation4::TFormHueSaturation4(QWidget* AOwner)
   setWindowTitle(QString::fromUtf8("色相・彩度"));
   resize(344, 160);
   SetupFilterNumRow(*this, H, this, "色相(&H)", "", 16, 8, 208, -999, 999, 0, 5);
-  (void)H.Num.SetWraps(nullptr, true, -180, 180);
-  SetFilterNumRow(H, 0);
+  MakeFilterWrappingRow(H);
   SetupFilterNumRow(*this, S, this, "彩度(&S)", "", 16, 48, 208, -100, 100, 0, 4);
   SetupFilterNumRow(*this, L, this, "明度(&L)", "", 16, 88, 208, -100, 100, 0, 4);
   for (TFilterNumRow* row : {&H, &S, &L})

@@ -14,7 +14,7 @@ namespace light_dialog_geometry {
 constexpr double kPi = std::numbers::pi;
 constexpr double kDeg = 180.0 / kPi;
 
-// Pascal's Trunc of a Single or Extended, held to the 32-bit range (NaN 0).
+// Truncation toward zero, held to the 32-bit range (NaN 0).
 int32_t TruncToInt(double v) {
   if (!(v == v)) return 0;
   if (v >= 2147483647.0) return INT32_MAX;

@@ -49,8 +49,6 @@ TEST(LightDialogGeometry, MarkerPositionAndPositionDrag) {
   d = LightDragPosition(control, picture, 184, 124);
   EXPECT_FLOAT_EQ(d.RelX, 0.5f);
   EXPECT_FLOAT_EQ(d.RelY, 0.25f);
-  // Far outside: the marker stays within one picture size of the centre, the
-  // relative position within 1.5 picture sizes.
   // The marker of a dragged relative position is where the pointer was.
   for (int32_t x = 30; x < 180; x += 7) {
     const SLightPositionDrag drag = LightDragPosition(control, picture, x, 212 - x);
@@ -58,6 +56,8 @@ TEST(LightDialogGeometry, MarkerPositionAndPositionDrag) {
     EXPECT_EQ(back.x, drag.Marker.x) << x;
     EXPECT_EQ(back.y, drag.Marker.y) << x;
   }
+  // Far outside: the marker stays within one picture size of the centre, the
+  // relative position within 1.5 picture sizes.
   d = LightDragPosition(control, picture, 500, -300);
   EXPECT_EQ(d.Marker.x, 264);
   EXPECT_EQ(d.Marker.y, 24);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -766,6 +767,54 @@ TEST_F(BlurDialogs, ShowFunctionsOnACoreThatIsNotReadyShowNothing) {
   EXPECT_EQ(runner.Runs(), 0);
   EXPECT_EQ(Words(r2), (std::vector<int32_t>{0, 0}));
   EXPECT_EQ(Words(r4), (std::vector<int32_t>{0, 0, 0, 0}));
+}
+
+// ---- The rows' captions and units
+
+std::vector<std::string> RowTexts(std::initializer_list<const TFilterNumRow*> ARows) {
+  std::vector<std::string> texts;
+  for (const TFilterNumRow* row : ARows)
+    texts.push_back(row->Label->text().toStdString() + "|" + row->Unit->text().toStdString());
+  return texts;
+}
+
+TEST_F(BlurDialogs, RowsShowTheirCaptionsAndUnits) {
+  using Texts = std::vector<std::string>;
+  const std::vector<std::pair<const char*, std::function<Texts()>>> cases = {
+      {"gaussian", [] { return RowTexts({&MakeForm<TFormGaussianBlur4>(nullptr)->A}); }},
+      {"motion",
+       [] {
+         auto f = MakeForm<TFormMotionBlur4>(nullptr);
+         return RowTexts({&f->A, &f->M});
+       }},
+      {"median", [] { return RowTexts({&MakeForm<TFormMedian4>(nullptr)->L}); }},
+      {"sharpen", [] { return RowTexts({&MakeForm<TFormSharpenCustom4>(nullptr)->A}); }},
+      {"noise", [] { return RowTexts({&MakeForm<TFormNoise4>(nullptr)->A}); }},
+      {"diffuse", [] { return RowTexts({&MakeForm<TFormDifuse4>(nullptr)->R}); }},
+      {"emboss",
+       [] {
+         auto f = MakeForm<TFormEmboss4>(nullptr);
+         return RowTexts({&f->A, &f->H, &f->M});
+       }},
+      {"halftone",
+       [] {
+         auto f = MakeForm<TFormColorHalftone4>(nullptr);
+         return RowTexts({&f->D, &f->R, &f->G, &f->B});
+       }},
+  };
+  const std::vector<Texts> expected = {
+      {"量(&A)|"},
+      {"角度(&A)|°", "量(&D)|px"},
+      {"半径(&R)|px"},
+      {"量(&A)|"},
+      {"量(&A)|"},
+      {"範囲(&A)|"},
+      {"角度(&A)|°", "高さ(&H)|px", "量(&M)|%"},
+      {"直径(&D)|px", "&R|°", "&G|°", "&B|°"},
+  };
+  ASSERT_EQ(cases.size(), expected.size());
+  for (size_t i = 0; i < cases.size(); ++i)
+    EXPECT_EQ(cases[i].second(), expected[i]) << cases[i].first;
 }
 
 }  // namespace blur_dialogs_test

@@ -489,6 +489,8 @@ TEST_F(LightKernelDialogs, CustomKernelRecordsRepeatAndReopen) {
         f.NumM[24].SetValue(-2.5f);
         (void)f.NumS.SetString(nullptr, "0");  // the minimum is 1
         f.NumO.SetValue(-12);
+        EXPECT_TRUE(f.GetPreviewChecked());
+        f.SetPreviewChecked(false);
         EXPECT_FLOAT_EQ(f.NumM[0].GetValue(), 999.0f);
         EXPECT_FLOAT_EQ(f.NumS.GetValue(), 1.0f);
       },
@@ -513,10 +515,13 @@ TEST_F(LightKernelDialogs, CustomKernelRecordsRepeatAndReopen) {
       [](TFormCustom4& f) {
         EXPECT_FLOAT_EQ(f.NumM[0].GetValue(), 999.0f);
         EXPECT_FLOAT_EQ(f.NumO.GetValue(), -12.0f);
+        EXPECT_FALSE(f.GetPreviewChecked());
         f.NumM[0].SetValue(5);
+        f.SetPreviewChecked(true);
       },
       mrCancel));
   EXPECT_EQ(Custom4Last().matrix[0], 999);
+  EXPECT_FALSE(Custom4Last().preview);
   resetCustomKernelDefaults();
   EXPECT_EQ(Custom4Last().matrix[0], 0);
   EXPECT_EQ(Custom4Last().scale, 4);
@@ -566,7 +571,8 @@ TEST_F(LightKernelDialogs, ZoomBlurControlsGiveTheRecords) {
     uint8_t amount;
   };
   const Case cases[] = {
-      {"opens centred", [](TFormRadialBlur4&) {}, 0, 0, 1},
+      {"opens centred, the document preview off on the first use",
+       [](TFormRadialBlur4& f) { EXPECT_FALSE(f.GetPreviewChecked()); }, 0, 0, 1},
       {"typed offsets outside half the rectangle are held",
        [](TFormRadialBlur4& f) {
          (void)f.NumL.SetString(nullptr, "100");
