@@ -16,8 +16,10 @@ TFormNoise4::TFormNoise4(QWidget* AOwner)
   setWindowTitle(QString::fromUtf8("ノイズ"));
   resize(344, 320);
   SetupFilterNumRow(*this, A, this, "量(&A)", "", 16, 244, 208, 0, 512, 1, 4);
-  ChkG->setGeometry(16, 288, 124, 20);
-  ButtonR->setGeometry(144, 288, 80, 20);
+  // The check box is as wide as its caption needs in the interface font; the
+  // button's right edge stays under the pane's.
+  ChkG->setGeometry(16, 288, 128, 20);
+  ButtonR->setGeometry(148, 288, 76, 20);
   BindChange(*ChkG);
   BindChange(*ButtonR);
 }
