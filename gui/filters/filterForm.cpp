@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QShowEvent>
 #include <QString>
+#include <algorithm>
 #include <utility>
 
 #include "gui/base/modalRunner.h"
@@ -62,7 +63,7 @@ TFormFilter::TFormFilter(QWidget* AOwner)
   resize(344, 100);
   ButtonOK->setGeometry(240, 8, 88, 20);
   ButtonCancel->setGeometry(240, 40, 88, 20);
-  CheckBoxPreview->setGeometry(240, 72, 88, 20);
+  PlacePreviewSwitch(240);
   CheckBoxPreview->setChecked(false);
   TimerUpdate->setInterval(kFilterUpdateDelayMs);
   TimerUpdate->stop();
@@ -136,6 +137,11 @@ bool TFormFilter::RunPreview() {
 
 void TFormFilter::RevertPreview() {
   if (FltMngr != nullptr) (void)FltMngr->Revert();
+}
+
+void TFormFilter::PlacePreviewSwitch(int32_t ALeft) {
+  const int32_t wanted = std::max(88, CheckBoxPreview->sizeHint().width());
+  CheckBoxPreview->setGeometry(ALeft, 72, std::max(88, std::min(wanted, width() - ALeft)), 20);
 }
 
 bool TFormFilter::GetPreviewChecked() const { return CheckBoxPreview->isChecked(); }

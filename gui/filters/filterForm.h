@@ -105,6 +105,10 @@ class TFormFilter : public TDialogBaseForm {
 
   bool RunPreview();
   void RevertPreview();
+  // The preview switch at (ALeft, 72): 88 wide, or wider as far as the
+  // client's right edge where its caption needs the room in the interface
+  // font.
+  void PlacePreviewSwitch(int32_t ALeft);
   [[nodiscard]] bool IsAttached() const { return FltMngr != nullptr; }
   [[nodiscard]] bool GetPreviewChecked() const;
   void SetPreviewChecked(bool AValue);

@@ -74,7 +74,7 @@ TFormLevels4::TFormLevels4(QWidget* AOwner) : TFormFilterOf(AOwner) {
   resize(424, 240);
   ButtonOK->setGeometry(320, 8, 88, 20);
   ButtonCancel->setGeometry(320, 40, 88, 20);
-  CheckBoxPreview->setGeometry(320, 72, 88, 20);
+  PlacePreviewSwitch(320);
 
   levels4dlg::SetupNum(NumIMin, 0, 255, levels4dlg::kBlack, 1);
   levels4dlg::SetupNum(NumIMid, 0.01f, 1.99f, 1.0f, 0.01f);

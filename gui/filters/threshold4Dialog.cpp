@@ -17,7 +17,7 @@ TFormThreshold4::TFormThreshold4(QWidget* AOwner) : TFormFilterOf(AOwner) {
   resize(376, 164);
   ButtonOK->setGeometry(280, 8, 88, 20);
   ButtonCancel->setGeometry(280, 40, 88, 20);
-  CheckBoxPreview->setGeometry(280, 72, 88, 20);
+  PlacePreviewSwitch(280);
   _HistogramY = new QWidget(this);
   _HistogramY->setGeometry(8, 8, 258, 102);
   HistogramY = CHistogram::CreateLocated(this, *_HistogramY);

@@ -129,15 +129,22 @@ int CaptionRoom(QWidget& AWidget) {
   return -1;
 }
 
+// The preview switch's box: at (240, 72), 20 high, 88 wide or, where its
+// caption needs it, wider as far as the client's right edge.
+QRect PreviewSwitchBox(const TFormFilter& AForm) {
+  const int w = AForm.CheckBoxPreview->width();
+  EXPECT_GE(w, 88);
+  EXPECT_LE(240 + w, AForm.width());
+  return QRect(240, 72, w, 20);
+}
+
 // Every caption of the dialog's own controls fits the room its control leaves
-// for it in the dialog's font. The preview switch is left out: the frame
-// fixes it at 88 wide, which its caption overruns in the interface face of
-// this display.
+// for it in the dialog's font.
 ::testing::AssertionResult CaptionsFit(TFormFilter& AForm) {
   std::ostringstream misses;
   for (QWidget* w : ShownControls(AForm)) {
     const int room = CaptionRoom(*w);
-    if (w == AForm.CheckBoxPreview || room < 0) continue;
+    if (room < 0) continue;
     const int needed = w->fontMetrics().horizontalAdvance(ShownText(CaptionOf(*w)));
     if (needed > room) misses << "\n  " << Describe(*w) << ": " << needed << " px in " << room;
   }
@@ -285,7 +292,7 @@ void CheckFrameWithPane(TFormFilterPreview& AForm, const QImage& AShot) {
   EXPECT_TRUE(
       LayoutMatches(AForm, {{"OK", AForm.ButtonOK, QRect(240, 8, 88, 20)},
                             {"Cancel", AForm.ButtonCancel, QRect(240, 40, 88, 20)},
-                            {"CheckBoxPreview", AForm.CheckBoxPreview, QRect(240, 72, 88, 20)},
+                            {"CheckBoxPreview", AForm.CheckBoxPreview, PreviewSwitchBox(AForm)},
                             {"Preview", AForm.Preview, QRect(16, 8, 208, 230)}}));
   EXPECT_EQ(AForm.ButtonOK->text(), QStringLiteral("OK"));
   EXPECT_EQ(AForm.ButtonCancel->text(), QString::fromUtf8("キャンセル"));
