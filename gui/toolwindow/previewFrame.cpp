@@ -284,19 +284,19 @@ TPreviewFilter::TPreviewFilter(QWidget* AOwner) : TPreviewFrame(AOwner) {}
 
 bool TPreviewFilter::Attach(CFlt4Core* ACore, const void* AArgPtr, int32_t AArgSize) {
   FltMngr = ACore;
+  FArgsBound = false;
   if (ACore == nullptr || !ACore->CheckParams()) return false;
   if (!TPreviewFrame::Attach(ACore->DrawWindow(), ACore->FlowImage(), ACore->LayerIndex()))
     return false;
   FGeo.CentreOn(ACore->MaskRect());
   ArgPtr = AArgPtr;
   ArgSize = AArgSize;
+  FArgsBound = true;
   return true;
 }
 
 void TPreviewFilter::DrawViewTC() {
-  // Nothing is filtered before the record is known (the zoom set up while
-  // binding redraws too).
-  if (FltMngr == nullptr || FlowImage == nullptr || ArgPtr == nullptr) return;
+  if (FltMngr == nullptr || FlowImage == nullptr || !FArgsBound) return;
   if (Drag || Scale) {
     PreviewCopySpan(FlowImage->Image(), FGeo.SpanBox(), FSrcTC);
     ComposeView(true);

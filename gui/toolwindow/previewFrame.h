@@ -138,4 +138,7 @@ class TPreviewFilter : public TPreviewFrame {
   CFlt4Core* FltMngr = nullptr;
   const void* ArgPtr = nullptr;
   int32_t ArgSize = 0;
+  // Set once Attach has bound the record: the zoom set up while binding
+  // filters nothing.
+  bool FArgsBound = false;
 };
