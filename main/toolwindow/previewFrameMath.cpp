@@ -198,10 +198,11 @@ TPreviewFilterResult PreviewFilterSpan(CFlt4Core& ACore, const void* AArgp, int3
   if (!SRectIntersect(rect, sRect{{{0, 0, image.Width(), image.Height()}}}))
     return TPreviewFilterResult::Refused;
   const sBox clipped{{{rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0}}};
+  // Tile for tile over the tiles the span touches: a tile the filter
+  // committed goes back to the uniform tile it was, so a cancelled dialog
+  // leaves the layer's tiles as they were, not only its pixels.
   const auto putBack = [&] {
-    TPoint at{clipped.x, clipped.y};
-    sBox box = clipped;
-    (void)image.copyArea(backup, at, box);
+    (void)image.simpleCopy(backup, TPoint{clipped.x, clipped.y}, clipped);
   };
 
   IFilterWindow& window = *ACore.DrawWindow();

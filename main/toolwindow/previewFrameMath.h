@@ -110,10 +110,10 @@ enum class TPreviewFilterResult : uint8_t {
 };
 // The span ASpan (layer-image coordinates) of the core's layer through the
 // core's filter with the record AArgp of AArgs bytes: the copy of the layer
-// is put over the span, the filter computes the span alone (clipped to the
-// layer), the result goes into AOut at (0, 0), and the copy is put over the
-// span again in every case, also when the filter refuses or throws, so the
-// layer never keeps what the pane computed. Only Drawn writes AOut. An
+// is put over the tiles the span touches, the filter computes the span alone
+// (clipped to the layer), the result goes into AOut at (0, 0), and the copy
+// is put over those tiles again in every case, also when the filter refuses
+// or throws, so the layer never keeps what the pane computed. Only Drawn writes AOut. An
 // exception other than a std::exception is passed on after the span is put
 // back.
 [[nodiscard]] TPreviewFilterResult PreviewFilterSpan(CFlt4Core& ACore, const void* AArgp,

@@ -285,6 +285,24 @@ TEST(PreviewFrameMath, AFilterThatFailsInThePaneLeavesTheLayerAsItWas) {
   }
 }
 
+// The filter commits tiles the layer left uniform; the pane gives them back.
+TEST(PreviewFrameMath, TheSpanPutBackKeepsUniformTilesUniform) {
+  filtertest::SCoreDocument doc;
+  ASSERT_TRUE(doc.ok());
+  doc.image().ClearAll();
+  (void)doc.image().shrinkMemory(true);
+  ASSERT_TRUE(doc.p().SetFlow(doc.flow(), 0, true));
+  CFlt4Core core(*doc.window, doc.flow(), 0, &filtertest::TestInvert, true);
+  ASSERT_TRUE(core.CheckParams());
+  const filtertest::STileDump before = filtertest::Tiles(doc.image());
+  ASSERT_EQ(before.bytes.size(), 0u);
+  TMTC out(70, 50);
+  ASSERT_EQ(PreviewFilterSpan(core, nullptr, 0, sBox{{{37, 41, 70, 50}}}, out),
+            TPreviewFilterResult::Drawn);
+  EXPECT_EQ(out.getColor(3, 3) & 0xFFFFFFu, (doc.image().getColor2(40, 44) ^ 0xFFFFFFu) & 0xFFFFFFu);
+  EXPECT_TRUE(filtertest::Tiles(doc.image()) == before);
+}
+
 TEST(PreviewFrameMath, ASpanOutsideTheLayerIsCutOrRefused) {
   filtertest::SCoreDocument doc;
   ASSERT_TRUE(doc.ok());
