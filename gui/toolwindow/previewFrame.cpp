@@ -99,6 +99,7 @@ TPreviewFrame::TPreviewFrame(QWidget* AOwner)
   FGeo.SpanH = FGeo.ViewH;
   (void)FViewTC.Resize(FGeo.PaintW, FGeo.PaintH);
   ResizeImages();
+  FLaidOutSize = size();
 }
 
 TPreviewFrame::~TPreviewFrame() {
@@ -262,12 +263,18 @@ bool TPreviewFrame::eventFilter(QObject* AWatched, QEvent* AEvent) {
 
 void TPreviewFrame::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) {
   setGeometry(ALeft, ATop, AWidth, AHeight);
+  // A hidden frame hears of its new size only when shown.
+  Relayout();
 }
 
 void TPreviewFrame::resizeEvent(QResizeEvent* AEvent) {
   QWidget::resizeEvent(AEvent);
-  // The first size is the one the frame was laid out for.
-  if (!AEvent->oldSize().isValid() || AEvent->oldSize() == AEvent->size()) return;
+  Relayout();
+}
+
+void TPreviewFrame::Relayout() {
+  if (size() == FLaidOutSize) return;
+  FLaidOutSize = size();
   const QRect box = PaintBoxBounds(width(), height());
   PaintBox1->setGeometry(box);
   PlaceZoomRow(height());

@@ -52,6 +52,8 @@ class TPreviewFrame : public QWidget {
   // Rebuilds the pane's picture from the source and repaints; nothing without
   // a flow image.
   virtual void DrawViewTC();
+  // A new size lays out the paint box (all but the zoom row) and the zoom
+  // row, makes the view the paint box minus 2 and redraws.
   void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight);
 
   [[nodiscard]] int32_t GetViewLeft() const { return FGeo.ViewLeft(); }
@@ -105,6 +107,8 @@ class TPreviewFrame : public QWidget {
   // The images after the geometry's sizes.
   void ResizeImages();
   void PlaceZoomRow(int32_t AHeight);
+  // The layout for the frame's size, once per size.
+  void Relayout();
 
   IFilterWindow* DrawWindow = nullptr;
   CLayerData* LayerData = nullptr;
@@ -116,6 +120,7 @@ class TPreviewFrame : public QWidget {
   bool Drag = false;
   bool Scale = false;
   bool UpdateValue = false;
+  QSize FLaidOutSize;
 };
 
 class TPreviewFilter : public TPreviewFrame {

@@ -30,6 +30,7 @@ TPreviewLayer::TPreviewLayer(QWidget* AOwner)
   FGeo.SpanH = FGeo.ViewH;
   (void)FViewTC.Resize(FGeo.PaintW, FGeo.PaintH);
   ResizeImages();
+  FLaidOutSize = size();
   QObject::connect(ComboBox1, &QComboBox::activated, this, [this](int) {
     ComboBox1Change();
     if (OnTargetChange) OnTargetChange();

@@ -129,6 +129,17 @@ TEST_F(PreviewPane, ALayerSmallerThanThePaneShowsAt100PercentCentred) {
   EXPECT_EQ(pane.LastX(), 100);
   Mouse(pane, QEvent::MouseButtonRelease, 20, 30);
   EXPECT_FALSE(pane.IsDragging());
+
+  // A new size: the paint box takes all but the zoom row, the view its size
+  // minus 2 until the next zoom.
+  pane.SetBounds(4, 4, 300, 322);
+  EXPECT_EQ(pane.PaintBox1->geometry(), QRect(0, 0, 300, 300));
+  EXPECT_EQ(pane.ViewTC().Width(), 300);
+  EXPECT_EQ(pane.GetViewWidth(), 298);
+  EXPECT_EQ(pane.Track1->geometry().top(), 322 - 16);
+  pane.Num1.SetValue(200);
+  EXPECT_EQ(pane.GetViewWidth(), 2 * pane.SourceWidth());
+  EXPECT_EQ(pane.GetViewLeft(), (300 - 2 * pane.SourceWidth()) / 2);
 }
 
 TEST_F(PreviewPane, ALayerLargerThanThePaneBendsTheTrackbarAndPansToItsEdges) {
@@ -305,6 +316,11 @@ TEST_F(PreviewPane, TheDisplayedImageTargetIsOpaqueWithTheCanvasColourShown) {
   ASSERT_TRUE(pane.Attach(window_.get(), &paper().FlowImage(), paper().ActiveLayer()));
   EXPECT_EQ(pane.SourceWidth(), 80);
   EXPECT_EQ(pane.SourceHeight(), 60);
+  // Shown at its own size the pane keeps its layout.
+  pane.show();
+  qApp->processEvents();
+  EXPECT_EQ(pane.PaintBox1->geometry(), QRect(0, 28, 192, 192));
+  EXPECT_EQ(pane.GetViewLeft(), (192 - 80) / 2);
   ASSERT_TRUE(paper().isVisCanvasColor());
   // The new layer is transparent: the layer target shows nothing opaque.
   pane.DrawViewTC();
