@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -87,6 +88,16 @@ class PreviewPane : public ::testing::Test {
   NewLayerAnswer dialogs_;
   std::unique_ptr<TDrawWindow> window_;
 };
+
+// Whether the pane's zoomed image is SrcTC stretched the given way.
+bool ZoomedBy(const TPreviewFrame& APane, bool ASmooth) {
+  TMTC expected(APane.DstTC().Width(), APane.DstTC().Height());
+  if (!PreviewStretch(APane.SrcTC(), expected, ASmooth)) return false;
+  for (int32_t y = 0; y < expected.Height(); ++y)
+    for (int32_t x = 0; x < expected.Width(); ++x)
+      if (expected.getColor(x, y) != APane.DstTC().getColor(x, y)) return false;
+  return true;
+}
 
 sFltObj2 MosaicRecord(int32_t ASize) {
   sFltObj2 r{};
@@ -184,13 +195,22 @@ TEST_F(PreviewPane, ALayerLargerThanThePaneBendsTheTrackbarAndPansToItsEdges) {
   // And the other way to the right edge.
   Mouse(pane, QEvent::MouseMove, -2 * w, 50);
   EXPECT_EQ(pane.SourcePos().x, w - 206);
-  // While dragging the pane shows the flow image's span, unfiltered.
+  // While dragging the pane shows the flow image's span, unfiltered, with
+  // the nearest-neighbour stretch; at rest the smooth one.
+  pane.Num1.SetValue(700);
+  pane.Timer1Timer();
+  EXPECT_TRUE(ZoomedBy(pane, false));
+  EXPECT_FALSE(ZoomedBy(pane, true));
+  pane.Num1.SetValue(100);
   pane.Timer1Timer();
   for (int32_t x : {0, 7, 100})
     EXPECT_EQ(pane.SrcTC().getColor(x, 3), paper().FlowImage().Image().getColor(w - 206 + x, pane.SourcePos().y + 3));
   Mouse(pane, QEvent::MouseButtonRelease, -2 * w, 50);
   EXPECT_FALSE(pane.Timer1->isActive());
   EXPECT_FALSE(pane.IsDragging());
+  pane.Num1.SetValue(700);
+  EXPECT_TRUE(ZoomedBy(pane, true));
+  pane.Num1.SetValue(100);
 
   // The trackbar held: unfiltered until it is let go.
   const QPoint thumb(64, 6);
@@ -198,6 +218,24 @@ TEST_F(PreviewPane, ALayerLargerThanThePaneBendsTheTrackbarAndPansToItsEdges) {
   EXPECT_TRUE(pane.IsScaling());
   QTest::mouseRelease(pane.Track1, Qt::LeftButton, {}, thumb);
   EXPECT_FALSE(pane.IsScaling());
+}
+
+TEST_F(PreviewPane, ALargerLayerIsCentredOnTheSelection) {
+  Make(600, 400);
+  TPaper& p = paper();
+  ASSERT_TRUE(p.eventSelectRect(p.FlowImage(), p.ActiveLayer(), sFPos{380, 300},
+                                sFPos{500, 390}, matNew, false));
+  const auto core = Core(&FilterMosaic4);
+  const sFltObj2 rec = MosaicRecord(8);
+  TPreviewFilter pane;
+  ASSERT_TRUE(pane.Attach(core.get(), &rec, int32_t(sizeof rec)));
+  const sRect& r = core->MaskRect();
+  EXPECT_EQ(pane.Num1.GetValue(), 100.0f);
+  EXPECT_EQ(pane.SourcePos().x,
+            std::clamp((r.x0 + r.x1 - 206) / 2, 0, pane.SourceWidth() - 206));
+  EXPECT_EQ(pane.SourcePos().y,
+            std::clamp((r.y0 + r.y1 - 206) / 2, 0, pane.SourceHeight() - 206));
+  EXPECT_GT(pane.SourcePos().x, 200);
 }
 
 TEST_F(PreviewPane, ThePaneShowsTheFullRunOverItsSpan) {
