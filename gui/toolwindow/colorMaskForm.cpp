@@ -143,6 +143,8 @@ TFormColorMask::TFormColorMask(QWidget* AOwner)
     if (!FPicTC.isNull()) p.drawImage(QRect(1, 1, 18, 18), FPicTC);
   };
   PreviewLayer1->OnPaintBoxMouseDown = [this] { PaintBoxMouseDown(); };
+  // Dragging the layer pane pans it only in move mode.
+  PreviewLayer1->OnCanPan = [this] { return FModel.PickState().moveMode; };
   PreviewLayer1->OnTargetChange = [this] { ComboBox1Change(); };
   QObject::connect(ComboBoxS, &QComboBox::activated, this, [this](int) { ComboBoxSChange(); });
   QObject::connect(ButtonReset, &QPushButton::clicked, this, [this] { ButtonResetClick(); });
@@ -190,10 +192,7 @@ void TFormColorMask::ReportSource(TColorMaskSource AWhy) {
 }
 
 void TFormColorMask::ShowSource() {
-  TMTC src;
-  FModel.ComposeSource(src);
-  FSrcTC = ToQImage(src);
-  PreviewLayer1->SetPicture(FSrcTC, FModel.PreviewBox());
+  PreviewLayer1->DrawViewTC();
 }
 
 void TFormColorMask::Reset() {
@@ -264,6 +263,7 @@ void TFormColorMask::ComboBox1Change() {
   if (source != TColorMaskSource::Ok) {
     // The model kept its source: the choice goes back to it.
     PreviewLayer1->SetTarget(FModel.IsVRAM() ? 1 : 0);
+    PreviewLayer1->DrawViewTC();
     ReportSource(source);
     return;
   }
@@ -303,10 +303,16 @@ void TFormColorMask::Timer1Timer() {
 
 void TFormColorMask::PaintBoxMouseDown() {
   if (FModel.PickState().moveMode) return;
-  const int32_t x = PreviewLayer1->FLastX - PreviewLayer1->GetViewLeft();
-  const int32_t y = PreviewLayer1->FLastY - PreviewLayer1->GetViewTop();
+  // The press maps to a pixel of the span the pane shows; its alpha tells
+  // whether anything was hit.
+  TPoint pixel{};
+  if (!PreviewLayer1->Geometry().SpanPixelAt(PreviewLayer1->LastX(), PreviewLayer1->LastY(),
+                                             pixel))
+    return;
+  const TMTC& span = PreviewLayer1->SrcTC();
+  if (!span.isEnable() || pixel.x >= span.Width() || pixel.y >= span.Height()) return;
   bool full = false;
-  (void)FModel.PickAt(x, y, full);
+  if (!FModel.PickColor(*span.pixelAt(pixel.x, pixel.y), full) && !full) return;
   PickDone(full);
 }
 

@@ -101,7 +101,6 @@ class TFormColorMask : public TDialogBaseForm {
   TColorMaskModel FModel;
   TDrawWindow* FWindow = nullptr;
   int32_t FLayerIndex = 0;
-  QImage FSrcTC;
   QImage FPreTC;
   QImage FPicTC;
   bool FShift = false;

@@ -260,6 +260,13 @@ bool TColorMaskModel::PickAt(int32_t AX, int32_t AY, bool& AFull) {
   if (AX < 0 || AY < 0 || AX >= FPreW || AY >= FPreH) return false;
   sBGRA p;
   p.all = FSrc->PixelGet(AX, AY);
+  return PickColor(p, AFull);
+}
+
+bool TColorMaskModel::PickColor(sBGRA AColor, bool& AFull) {
+  AFull = false;
+  if (FSrc == nullptr || FPick.moveMode) return false;
+  const sBGRA p = AColor;
   if (p.A == 0) return false;
   bool removed = false;
   // A full list has no equal entry to take out, so it stays as it was.

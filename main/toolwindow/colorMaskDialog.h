@@ -137,6 +137,8 @@ class TColorMaskModel {
   // current mode and range and the preview brought up to date. AFull is set
   // when the list was full (the caller warns).
   bool PickAt(int32_t AX, int32_t AY, bool& AFull);
+  // The same with a colour picked elsewhere (the layer pane's span pixel).
+  bool PickColor(sBGRA AColor, bool& AFull);
   // The range of the next picks and of the last colour; the full re-render
   // waits (ANow in milliseconds).
   void SetRange(int32_t ARange, uint32_t ANow);

@@ -66,6 +66,8 @@ class ColorMaskForm : public ::testing::Test {
     for (int32_t y = 0; y < kH; ++y)
       for (int32_t x = 0; x < kW; ++x)
         l.Image()->setPixel(x + l.viewPos.x, y + l.viewPos.y, x < kW / 2 ? 0xFFFF0000u : 0xFF0000FFu);
+    // The layer pane shows the layer through the flow image.
+    ASSERT_TRUE(paper().RefreshFlow(paper().FlowImage(), paper().ActiveLayer(), false));
   }
   std::unique_ptr<TFormColorMask> Open() {
     auto form = std::make_unique<TFormColorMask>();
@@ -354,16 +356,38 @@ TEST_F(ColorMaskForm, ASourceThatCannotBeHadSaysWhyAndKeepsTheOldOne) {
   EXPECT_EQ(f->Model().Colors().Count(), 1);
 }
 
-// The filters' zooming preview frame is not built: the pane binds nothing
-// and shows the dialog's own picture.
-TEST_F(ColorMaskForm, PreviewLayerAttachNotBuiltYetAnswersFalse) {
+// The layer pane is the zooming preview frame over the paper: a layer
+// smaller than the pane shows at 100 % centred, its span holds the layer's
+// pixels, and a press picks the span pixel under it.
+TEST_F(ColorMaskForm, PreviewLayerShowsTheLayerSpanAndPicksFromIt) {
   PaintHalves();
   const auto f = Open();
-  EXPECT_FALSE(f->PreviewLayer1->Attach(window_.get(), &paper().FlowImage(), 0));
-  EXPECT_EQ(f->PreviewLayer1->ComboBox1->count(), 2);
-  EXPECT_EQ(f->PreviewLayer1->ComboBox1->itemText(1), QString::fromUtf8("表示画像"));
-  EXPECT_EQ(f->PreviewLayer1->GetViewWidth(), 192);
-  EXPECT_EQ(f->PreviewLayer1->GetViewTop(), 48);
+  TPreviewLayer& pane = *f->PreviewLayer1;
+  EXPECT_TRUE(pane.Attach(window_.get(), &paper().FlowImage(), paper().ActiveLayer()));
+  pane.DrawViewTC();
+  EXPECT_EQ(pane.ComboBox1->count(), 2);
+  EXPECT_EQ(pane.ComboBox1->itemText(1), QString::fromUtf8("表示画像"));
+  EXPECT_EQ(pane.Num1.GetValue(), 100.0f);
+  EXPECT_EQ(pane.Num1.ValueMin(), 100.0f);
+  EXPECT_FALSE(pane.Track1->GetCenterLine());
+  EXPECT_EQ(pane.GetViewWidth(), kW);
+  EXPECT_EQ(pane.GetViewHeight(), kH);
+  EXPECT_EQ(pane.GetViewLeft(), (192 - kW) / 2);
+  EXPECT_EQ(pane.GetViewTop(), (192 - kH) / 2);
+  ASSERT_EQ(pane.SrcTC().Width(), kW);
+  ASSERT_EQ(pane.SrcTC().Height(), kH);
+  EXPECT_EQ(pane.SrcTC().getColor(3, 3), 0xFFFF0000u);
+  EXPECT_EQ(pane.SrcTC().getColor(kW - 3, kH - 3), 0xFF0000FFu);
+
+  // Outside the view nothing is picked; on the blue half the list becomes blue.
+  QTest::mouseClick(pane.PaintBox1, Qt::LeftButton, {}, QPoint(2, 2));
+  ASSERT_EQ(f->Model().Colors().Count(), 1);
+  const uint32_t before = f->Model().Colors()[0].col.all;
+  QTest::mouseClick(pane.PaintBox1, Qt::LeftButton, {},
+                    QPoint(pane.GetViewLeft() + kW - 5, pane.GetViewTop() + 5));
+  ASSERT_EQ(f->Model().Colors().Count(), 1);
+  EXPECT_EQ(f->Model().Colors()[0].col.all & 0xFFFFFFu, 0x0000FFu);
+  EXPECT_NE(f->Model().Colors()[0].col.all, before);
 }
 
 }  // namespace colormask_form_test
