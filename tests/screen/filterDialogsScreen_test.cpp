@@ -298,13 +298,18 @@ void CheckFrameWithPane(TFormFilterPreview& AForm, const QImage& AShot) {
   EXPECT_EQ(AForm.ButtonCancel->text(), QString::fromUtf8("キャンセル"));
   EXPECT_EQ(AForm.CheckBoxPreview->text(), QString::fromUtf8("プレビュー(&P)"));
   EXPECT_TRUE(AForm.CheckBoxPreview->isChecked());
-  // The pane is what lies under its corners and its middle.
+  // The pane (or one of its own controls) is what lies under its corners and
+  // its middle, and its picture shows the layer in its frame.
   EXPECT_TRUE(AForm.Preview->isVisible());
   for (const QPoint at :
-       {QPoint(17, 9), QPoint(222, 9), QPoint(17, 236), QPoint(222, 236), QPoint(120, 123)})
-    EXPECT_EQ(AForm.childAt(at), AForm.Preview) << "at (" << at.x() << "," << at.y() << ")";
-  // The button faces show their borders and captions on the screen.
+       {QPoint(17, 9), QPoint(222, 9), QPoint(17, 236), QPoint(222, 236), QPoint(120, 123)}) {
+    QWidget* under = AForm.childAt(at);
+    EXPECT_TRUE(under == AForm.Preview || AForm.Preview->isAncestorOf(under))
+        << "at (" << at.x() << "," << at.y() << ")";
+  }
   const QColor background = AShot.pixelColor(kBackgroundSpot);
+  EXPECT_GE(DrawnPixels(AShot, QRect(16, 8, 208, 208), background), 2000) << "the pane's picture";
+  // The button faces show their borders and captions on the screen.
   EXPECT_GE(DrawnPixels(AShot, AForm.ButtonOK->geometry(), background), 40);
   EXPECT_GE(DrawnPixels(AShot, AForm.ButtonCancel->geometry(), background), 40);
   EXPECT_EQ(DrawnPixels(AShot, QRect(240, 29, 88, 10), background), 0) << "between OK and Cancel";
