@@ -3,6 +3,7 @@
 #include <QString>
 #include <initializer_list>
 
+#include "gui/filters/filterRowShapes.h"
 
 namespace distort4_dialogs {
 
@@ -111,11 +112,8 @@ TFormWave4::TFormWave4(QWidget* AOwner) : TFormFilterOf(AOwner) {
     row->Unit->setGeometry(156, row->Unit->y(), 20, 16);
   }
   // The phase folds into one turn and is set on a dial beside its edit.
-  (void)A.Num.SetWraps(nullptr, true, -180, 180);
-  A.Track->SetOrientation(gtClockWise);
+  MakeFilterAngleRow(A, 184, 404, 32);
   A.Track->SetCenterLine(true);
-  A.Track->setGeometry(184, 404, 32, 32);
-  A.Track->SetPosition(A.Num.GetPosition());
 }
 
 void TFormWave4::ReadControls() {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "gui/filters/filterRowShapes.h"
 #include "main/brush/toolModel.h"
 #include "main/raster/vtc.h"
 #include "main/shell/appProfile.h"
@@ -61,13 +62,6 @@ TPickerColorCell* MakeCell(TFormFilter& AForm, QWidget* AParent, int32_t ALeft, 
   cell->SetDrawInitialColor(false);
   cell->OnChange = [&AForm, cell](TCustomColorCell&) { AForm.ValueChange(cell); };
   return cell;
-}
-
-// A trackbar whose middle is AMiddle: the model maps its two halves apart.
-void SetRowMiddle(TFilterNumRow& ARow, float AMiddle) {
-  ARow.Num.SetUseCenter(true);
-  ARow.Num.SetValueCenter(AMiddle);
-  ARow.Track->SetPosition(ARow.Num.GetPosition());
 }
 
 }  // namespace generator4_dialogs
@@ -264,7 +258,7 @@ TFormClouds4::TFormClouds4(QWidget* AOwner)
 
   SetupFilterNumRow(*this, C, this, "コントラスト(&N)", "", 16, 48, 208, 1, 1000, 100, 4);
   g4::PlaceRow(C, 16, 48, 96, 48, 208);
-  g4::SetRowMiddle(C, 100);
+  MakeFilterCentredRow(C, 100);
   SetupFilterNumRow(*this, S, this, "柔らかさ(&S)", "", 16, 88, 208, 1, 100, 10, 4);
   g4::PlaceRow(S, 16, 88, 96, 48, 208);
 
@@ -433,9 +427,9 @@ TFormPlasma4::TFormPlasma4(QWidget* AOwner)
   BindChange(*RadC);
   BindChange(*RadG);
 
-  SetupFilterNumRow(*this, C, this, "コントラスト(&N)", "%", 16, 48, 208, 1, 1000, 100, 4);
+  SetupFilterNumRow(*this, C, this, "コントラスト(&N)", "", 16, 48, 208, 1, 1000, 100, 4);
   g4::PlaceRow(C, 16, 48, 96, 48, 208);
-  g4::SetRowMiddle(C, 100);
+  MakeFilterCentredRow(C, 100);
 
   auto* modeLabel = new QLabel(QString::fromUtf8("演算モード(&M)"), this);
   modeLabel->setGeometry(16, 88, 84, 16);

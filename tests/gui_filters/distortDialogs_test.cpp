@@ -308,6 +308,23 @@ TEST_F(DistortDialogs, WavePhaseOf90ReopensAs90AndSlidersWaitForThePause) {
   EXPECT_FLOAT_EQ(Wave4Last().phase, 1.5707963f) << "Cancel keeps the phase";
 }
 
+// The phase row is the dialogs' common angle row (a clockwise dial pointing
+// right at 0) with a centre line; the plasma's contrast has no unit, its
+// opacity is in percent.
+TEST_F(DistortDialogs, WavePhaseDialAndPlasmaUnits) {
+  TFormWave4 wave;
+  EXPECT_EQ(wave.A.Track->GetOrientation(), gtClockWise);
+  EXPECT_EQ(wave.A.Track->GetAlignRot(), gtRight);
+  EXPECT_TRUE(wave.A.Track->GetCenterLine());
+  EXPECT_EQ(wave.A.Track->height(), 32);
+  EXPECT_EQ(wave.A.Track->width(), 32);
+  TFormPlasma4 plasma;
+  EXPECT_TRUE(plasma.C.Unit->text().isEmpty());
+  EXPECT_EQ(plasma.O.Unit->text(), QStringLiteral("%"));
+  TFormClouds4 clouds;
+  EXPECT_TRUE(clouds.C.Unit->text().isEmpty());
+}
+
 // ---- Twirl
 
 TEST_F(DistortDialogs, TwirlRecordAndRepeat) {

@@ -172,8 +172,11 @@ TEST_F(LevelsDialogs, LevelsRecordOfEachControlState) {
     f->NumOMax.SetValue(c.values[4]);
     if (f->ChkL->isChecked() != c.linear) f->ChkL->click();
     EXPECT_EQ(Channel(f->FCurParam, c.channel), c.bytes);
-    for (int32_t ch = 0; ch < 4; ++ch)
-      if (ch != c.channel) EXPECT_EQ(Channel(f->FCurParam, ch), kDefaults) << "channel " << ch;
+    for (int32_t ch = 0; ch < 4; ++ch) {
+      if (ch != c.channel) {
+        EXPECT_EQ(Channel(f->FCurParam, ch), kDefaults) << "channel " << ch;
+      }
+    }
     EXPECT_EQ(f->FCurParam.data5.b0, c.linear ? 1 : 0);
     EXPECT_EQ(Bytes(f->FCurParam.data5), (TBytes{uint8_t(c.linear ? 1 : 0), 0, 0, 0}));
   }
@@ -547,7 +550,9 @@ TEST_F(LevelsDialogs, ThresholdOkCancelRepeatAndReopen) {
     });
     sFltObj2 rec{};
     EXPECT_EQ(showThreshold4Dialog(rec, *core), c.result == mrOk);
-    if (c.result == mrOk) EXPECT_EQ(Bytes(rec.data0), (TBytes{77, 1, 0, 0}));
+    if (c.result == mrOk) {
+      EXPECT_EQ(Bytes(rec.data0), (TBytes{77, 1, 0, 0}));
+    }
     sFltObj2 repeat{};
     ASSERT_TRUE(loadLastThreshold4Params(repeat, *core));
     // The repeat leaves the switch byte 0.
@@ -606,7 +611,9 @@ TEST(LevelsControls, TheHistogramDrawsClippedBarsPerType) {
     SCOPED_TRACE(std::to_string(int(c.type)) + " level " + std::to_string(c.level));
     h->SetHistogramType(c.type);
     const int32_t col = c.level + 1;
-    if (c.firstRow > 1) EXPECT_EQ(at(col, c.firstRow - 1), Color32White);
+    if (c.firstRow > 1) {
+      EXPECT_EQ(at(col, c.firstRow - 1), Color32White);
+    }
     for (int32_t row = c.firstRow; row <= 100; ++row)
       ASSERT_EQ(at(col, row), c.color) << row;
   }
