@@ -47,8 +47,7 @@ int32_t TFormBrightnessContrast4::SyncControl(const void* ASender) {
     return kFilterUpdateNow;
   }
   if (ASender == static_cast<const QAbstractButton*>(ChkL)) return kFilterUpdateNow;
-  const int32_t mode = SyncFilterNumRow(ASender, B);
-  return mode != kFilterUpdateNone ? mode : SyncFilterNumRow(ASender, C);
+  return SyncFilterNumRows(ASender, {&B, &C});
 }
 
 void TFormBrightnessContrast4::StoreLastParams() {

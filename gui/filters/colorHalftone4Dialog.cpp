@@ -41,11 +41,7 @@ void TFormColorHalftone4::LoadLastParams() {
 }
 
 int32_t TFormColorHalftone4::SyncControl(const void* ASender) {
-  for (TFilterNumRow* row : {&D, &R, &G, &B}) {
-    const int32_t mode = SyncFilterNumRow(ASender, *row);
-    if (mode != kFilterUpdateNone) return mode;
-  }
-  return kFilterUpdateNone;
+  return SyncFilterNumRows(ASender, {&D, &R, &G, &B});
 }
 
 void TFormColorHalftone4::StoreLastParams() {

@@ -1,22 +1,8 @@
 #include "gui/filters/distort4Dialogs.h"
 
 #include <QString>
-#include <initializer_list>
 
 #include "gui/filters/filterRowShapes.h"
-
-namespace distort4_dialogs {
-
-// The first of the rows that answers for ASender; none: kFilterUpdateNone.
-int32_t SyncRows(const void* ASender, std::initializer_list<TFilterNumRow*> ARows) {
-  for (TFilterNumRow* row : ARows) {
-    const int32_t mode = SyncFilterNumRow(ASender, *row);
-    if (mode != kFilterUpdateNone) return mode;
-  }
-  return kFilterUpdateNone;
-}
-
-}  // namespace distort4_dialogs
 
 // ---- Polar coordinates
 
@@ -136,7 +122,7 @@ void TFormWave4::LoadLastParams() {
 }
 
 int32_t TFormWave4::SyncControl(const void* ASender) {
-  return distort4_dialogs::SyncRows(ASender, {&V, &E, &H, &O, &A});
+  return SyncFilterNumRows(ASender, {&V, &E, &H, &O, &A});
 }
 
 void TFormWave4::StoreLastParams() {

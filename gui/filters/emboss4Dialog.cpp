@@ -34,11 +34,7 @@ void TFormEmboss4::LoadLastParams() {
 }
 
 int32_t TFormEmboss4::SyncControl(const void* ASender) {
-  for (TFilterNumRow* row : {&A, &H, &M}) {
-    const int32_t mode = SyncFilterNumRow(ASender, *row);
-    if (mode != kFilterUpdateNone) return mode;
-  }
-  return kFilterUpdateNone;
+  return SyncFilterNumRows(ASender, {&A, &H, &M});
 }
 
 void TFormEmboss4::StoreLastParams() {

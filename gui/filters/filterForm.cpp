@@ -219,6 +219,14 @@ int32_t SyncFilterNumRow(const void* ASender, TFilterNumRow& ARow) {
   return kFilterUpdateNone;
 }
 
+int32_t SyncFilterNumRows(const void* ASender, std::initializer_list<TFilterNumRow*> ARows) {
+  for (TFilterNumRow* row : ARows) {
+    const int32_t mode = SyncFilterNumRow(ASender, *row);
+    if (mode != kFilterUpdateNone) return mode;
+  }
+  return kFilterUpdateNone;
+}
+
 void SetFilterNumRow(TFilterNumRow& ARow, float AValue) {
   ARow.Num.SetValue(AValue);
   ARow.Track->SetPosition(ARow.Num.GetPosition());

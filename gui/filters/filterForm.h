@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 #include "gui/widgets/baseForms.h"
@@ -165,6 +166,8 @@ void SetupFilterNumRow(TFormFilter& AForm, TFilterNumRow& ARow, QWidget* AParent
 // the model) or the model the trackbar's (from the trackbar); answers
 // kFilterUpdateLater for either of them, kFilterUpdateNone otherwise.
 int32_t SyncFilterNumRow(const void* ASender, TFilterNumRow& ARow);
+// The same for the first of ARows that ASender belongs to.
+int32_t SyncFilterNumRows(const void* ASender, std::initializer_list<TFilterNumRow*> ARows);
 // The model's value written, the trackbar following.
 void SetFilterNumRow(TFilterNumRow& ARow, float AValue);
 

@@ -68,14 +68,6 @@ int32_t DocumentResolution(const CFlt4Core& ACore) {
   return ACore.FlowImage() != nullptr ? ACore.FlowImage()->ownerPaper().PaperDPI() : 0;
 }
 
-int32_t SyncRows(const void* ASender, std::initializer_list<TFilterNumRow*> ARows) {
-  for (TFilterNumRow* row : ARows) {
-    const int32_t mode = SyncFilterNumRow(ASender, *row);
-    if (mode != kFilterUpdateNone) return mode;
-  }
-  return kFilterUpdateNone;
-}
-
 // A row whose value folds into -AWrap .. AWrap.
 void FoldRow(TFilterNumRow& ARow, float AWrap) {
   (void)ARow.Num.SetWraps(nullptr, true, -AWrap, AWrap);
@@ -321,7 +313,7 @@ int32_t TFormFloor4::SyncControl(const void* ASender) {
     return BrowseTexture(ASender == Btn1 ? 0 : 1) ? kFilterUpdateNow : kFilterUpdateNone;
   if (ASender == Btn2 || ASender == Btn4)
     return ResetTexture(ASender == Btn2 ? 0 : 1) ? kFilterUpdateNow : kFilterUpdateNone;
-  return fl4::SyncRows(ASender, {&X, &Y, &Z, &H, &P, &S, &E, &D, &O});
+  return SyncFilterNumRows(ASender, {&X, &Y, &Z, &H, &P, &S, &E, &D, &O});
 }
 
 void TFormFloor4::StoreLastParams() {

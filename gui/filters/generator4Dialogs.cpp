@@ -27,14 +27,6 @@ int32_t PercentToRecord(double APercent, double AScale) {
   return int32_t(std::lround(APercent * AScale / 100.0));
 }
 
-int32_t SyncRows(const void* ASender, std::initializer_list<TFilterNumRow*> ARows) {
-  for (TFilterNumRow* row : ARows) {
-    const int32_t mode = SyncFilterNumRow(ASender, *row);
-    if (mode != kFilterUpdateNone) return mode;
-  }
-  return kFilterUpdateNone;
-}
-
 // The row's caption, edit and unit moved: caption at (ALeft, ATop) ALabelWidth
 // wide, the edit (AEditWidth) and the unit after it, the trackbar under them
 // ATrackWidth wide.
@@ -173,7 +165,7 @@ int32_t TFormTiles4::SyncControl(const void* ASender) {
     UpdateThirdColorEnabled();
     return kFilterUpdateNow;
   }
-  return g4::SyncRows(ASender, {&W, &O1, &O2, &O3});
+  return SyncFilterNumRows(ASender, {&W, &O1, &O2, &O3});
 }
 
 void TFormTiles4::StoreLastParams() {
@@ -363,7 +355,7 @@ int32_t TFormClouds4::SyncControl(const void* ASender) {
     return kFilterUpdateNow;
   }
   if (ASender == FCell1 || ASender == FCell2) return kFilterUpdateNow;
-  return g4::SyncRows(ASender, {&C, &S, &NumW, &NumH});
+  return SyncFilterNumRows(ASender, {&C, &S, &NumW, &NumH});
 }
 
 void TFormClouds4::StoreLastParams() {
@@ -477,7 +469,7 @@ int32_t TFormPlasma4::SyncControl(const void* ASender) {
     return kFilterUpdateNow;
   }
   if (ASender == CmbM) return kFilterUpdateLater;
-  return g4::SyncRows(ASender, {&C, &O});
+  return SyncFilterNumRows(ASender, {&C, &O});
 }
 
 void TFormPlasma4::StoreLastParams() {

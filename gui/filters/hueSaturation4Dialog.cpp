@@ -70,11 +70,7 @@ int32_t TFormHueSaturation4::SyncControl(const void* ASender) {
     return kFilterUpdateNow;
   }
   if (ASender == static_cast<const QAbstractButton*>(ChkL)) return kFilterUpdateNow;
-  for (TFilterNumRow* row : {&H, &S, &L}) {
-    const int32_t mode = SyncFilterNumRow(ASender, *row);
-    if (mode != kFilterUpdateNone) return mode;
-  }
-  return kFilterUpdateNone;
+  return SyncFilterNumRows(ASender, {&H, &S, &L});
 }
 
 void TFormHueSaturation4::StoreLastParams() {

@@ -31,8 +31,7 @@ void TFormMotionBlur4::LoadLastParams() {
 }
 
 int32_t TFormMotionBlur4::SyncControl(const void* ASender) {
-  const int32_t mode = SyncFilterNumRow(ASender, A);
-  return mode != kFilterUpdateNone ? mode : SyncFilterNumRow(ASender, M);
+  return SyncFilterNumRows(ASender, {&A, &M});
 }
 
 void TFormMotionBlur4::StoreLastParams() {
