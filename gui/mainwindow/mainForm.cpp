@@ -34,6 +34,8 @@
 #include "gui/forms/messageDlgs.h"
 #include "gui/forms/shellOpen.h"
 #include "gui/forms/shortCutFile.h"
+#include "gui/filters/filterDialogs.h"
+#include "gui/filters/filterForm.h"
 #include "gui/mainwindow/docDialogs.h"
 #include "gui/mainwindow/inputRoutingFilter.h"
 #include "gui/mainwindow/mainActionList.h"
@@ -50,9 +52,12 @@
 #include "gui/widgets/formPlacement.h"
 #include "main/brush/stroke.h"
 #include "main/brush/strokeWriters.h"
+#include "main/filters/filterCommands.h"
 #include "main/paper/Paper.h"
 #include "main/shell/appProfile.h"
 #include "main/shell/shortCutManager.h"
+#include "main/toolwindow/toolColorState.h"
+#include "main/ui/colorPickerValue.h"
 
 namespace {
 
@@ -104,6 +109,7 @@ TMainForm::TMainForm(SMainFormStart AStart, QWidget* AParent)
   InstallSizeDialogs();
   InstallDocDialogs();
   InstallRulerDialogs();
+  InstallFilters();
   FClipboard = std::make_unique<TQtClipboard>();
   Trace("setAppCaption");
   setAppCaption(makeVersionCaption(false));
@@ -724,6 +730,33 @@ void TMainForm::StatusBarClick(eStatusItem AItem, const QPoint& AGlobalPos) {
 }
 
 // ---------------------------------------------------------------------------
+// Filter commands
+
+// The filter dialogs as the commands' parameter sources, shown modally
+// through doShowModal and owned by this window; the clouds take the tool
+// window's drawing and background colours, opaque.
+void TMainForm::InstallFilters() {
+  InstallFilterDialogs();
+  SetFilterShowModal([this](QDialog& AForm) { return doShowModal(AForm); });
+  SetFilterDialogOwner(this);
+  SetFilterToolColors([this] {
+    SFilterToolColors colors{};
+    if (FTool == nullptr) return colors;
+    const TToolColorState& state = FTool->ColorState();
+    colors.fore = PickerColorToColor32(state.ForegroundColor(), 255).bgra();
+    colors.back = PickerColorToColor32(state.BackgroundColor(), 255).bgra();
+    return colors;
+  });
+}
+
+void TMainForm::RemoveFilters() {
+  SetFilterToolColors(nullptr);
+  SetFilterDialogOwner(nullptr);
+  SetFilterShowModal(nullptr);
+  ClearFilterParamSources();
+}
+
+// ---------------------------------------------------------------------------
 // Modal forms
 
 int32_t TMainForm::doShowModal(QDialog& AForm) {
@@ -895,6 +928,7 @@ void TMainForm::FormDestroy() {
   ClearRegisteredCursors();
   if (!FFileMRUList.AutoSaveName.empty()) (void)FFileMRUList.Save();
   FDispatch.reset();
+  RemoveFilters();
   RemoveRulerDialogs();
   RemoveDocDialogs();
   RemoveSizeDialogs();

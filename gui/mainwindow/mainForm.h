@@ -582,6 +582,10 @@ class TMainForm final : public QMainWindow,
   // The actions, their handlers, the menus, the tool bar, the pop-ups and
   // the shortcut dispatch made and joined (FormCreate).
   void BuildActions();
+  // The filter commands' dialogs, modal show, owner and tool colours, and
+  // their removal when the window goes.
+  void InstallFilters();
+  void RemoveFilters();
   // The frame's client area on the screen, the tool window's default layout
   // lies beside.
   [[nodiscard]] QRect ToolLayoutClient() const;
