@@ -749,6 +749,10 @@ void TMainForm::InstallFilters() {
   });
 }
 
+void TMainForm::RepeatLastFilter() {
+  if (FHandlers != nullptr) FHandlers->Execute(TMainAction::ActFilterRepeat);
+}
+
 void TMainForm::RemoveFilters() {
   SetFilterToolColors(nullptr);
   SetFilterDialogOwner(nullptr);

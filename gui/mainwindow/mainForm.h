@@ -288,7 +288,9 @@ class TMainForm final : public QMainWindow,
                                        bool ACtrl) const override;
   void ShowWarning(const std::string& AText) override;
   void PostCloseRequest() override;
-  void RepeatLastFilter() override {}
+  // The document window's key command for the repeat with the dialog: the
+  // repeat action's handler, which reads the Alt key itself.
+  void RepeatLastFilter() override;
   void ActivateNextWindow(bool ANext) override;
   [[nodiscard]] std::vector<SOtherWindow> otherWindows() const override;
   void SetOtherWindowCaption(size_t AIndex, const std::string& ACaption) override;

@@ -377,6 +377,15 @@ TEST_F(MainFormWiring, FilterDialogsAreInstalledAndOneOverAnotherIsCancelled) {
     EXPECT_EQ(runner.Runs(), 1);
     EXPECT_EQ(paper.__getEventMngr()->getEventCnt(), events);
     EXPECT_FALSE(hasLastFilter());
+
+    // The document window's key command for the repeat runs the repeat
+    // action (no Alt held: the last values, no dialog).
+    ASSERT_TRUE(runFilterCommand(TFilterCommand::Invert, *window.FilterWindow(),
+                                 *window.getActiveFlow(), paper.ActiveLayer(), false));
+    form.RepeatLastFilter();
+    EXPECT_EQ(paper.__getEventMngr()->getEventCnt(), events + 2);
+    EXPECT_EQ(runner.Runs(), 1);
+    ResetLastFilter();
   }
   EXPECT_EQ(FilterParamSource(TFilterCommand::Mosaic).Show, nullptr);
   EXPECT_EQ(FilterDialogOwner(), nullptr);
