@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace {
+namespace action_pending {
 
 using A = TMainAction;
 using F = TFilterCommand;
@@ -56,16 +56,16 @@ const SFilterAction* FilterActionOf(TMainAction AAction) {
   return nullptr;
 }
 
-}  // namespace
+}  // namespace action_pending
 
 std::string_view FilterCommandName(TMainAction AAction) {
-  const SFilterAction* entry = FilterActionOf(AAction);
+  const action_pending::SFilterAction* entry = action_pending::FilterActionOf(AAction);
   return entry != nullptr ? entry->name : std::string_view{};
 }
 
 bool runFilterCommand(TMainAction AAction, IFilterWindow& AWindow, TFlowImage& AFlow,
                       int32_t ALayer, bool ARepeat) {
-  const SFilterAction* entry = FilterActionOf(AAction);
+  const action_pending::SFilterAction* entry = action_pending::FilterActionOf(AAction);
   if (entry == nullptr) return false;
   return runFilterCommand(entry->command, AWindow, AFlow, ALayer, ARepeat);
 }

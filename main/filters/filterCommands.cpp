@@ -33,7 +33,9 @@
 #include "main/raster/vclStream.h"
 #include "main/system/system.h"
 
-namespace {
+// File-local helpers, in a namespace of their own: the library builds in
+// unity batches.
+namespace filter_commands {
 
 using C = TFilterCommand;
 using K = TFilterRecordKind;
@@ -248,32 +250,37 @@ bool GradientMapParamsAndApply(const TFilterCommandEntry& AEntry, IFilterWindow&
   return true;
 }
 
-}  // namespace
+}  // namespace filter_commands
 
 void SetFilterParamSource(TFilterCommand ACommand, TFilterParamSource ASource) {
-  if (ACommand < TFilterCommand::Count) ParamSources()[size_t(ACommand)] = ASource;
+  if (ACommand < TFilterCommand::Count)
+    filter_commands::ParamSources()[size_t(ACommand)] = ASource;
 }
 
 TFilterParamSource FilterParamSource(TFilterCommand ACommand) {
   if (ACommand >= TFilterCommand::Count) return {};
-  return ParamSources()[size_t(ACommand)];
+  return filter_commands::ParamSources()[size_t(ACommand)];
 }
 
-void ClearFilterParamSources() { ParamSources().fill(TFilterParamSource{}); }
+void ClearFilterParamSources() {
+  filter_commands::ParamSources().fill(TFilterParamSource{});
+}
 
 const TFilterCommandEntry& FilterCommandEntry(TFilterCommand ACommand) {
-  return kCommands[size_t(ACommand)];
+  return filter_commands::kCommands[size_t(ACommand)];
 }
 
 bool FilterCommandHasParams(TFilterCommand ACommand) {
   const TFilterRecordKind kind = FilterCommandEntry(ACommand).record;
-  return kind != K::None && kind != K::Clouds;
+  return kind != TFilterRecordKind::None && kind != TFilterRecordKind::Clouds;
 }
 
-void SetFilterToolColors(TFilterToolColorsFn AColors) { ToolColorsHook() = std::move(AColors); }
+void SetFilterToolColors(TFilterToolColorsFn AColors) {
+  filter_commands::ToolColorsHook() = std::move(AColors);
+}
 
 SFilterToolColors FilterToolColors() {
-  if (ToolColorsHook()) return ToolColorsHook()();
+  if (filter_commands::ToolColorsHook()) return filter_commands::ToolColorsHook()();
   return SFilterToolColors{};
 }
 
@@ -283,22 +290,23 @@ bool runFilterCommand(TFilterCommand ACommand, IFilterWindow& AWindow, TFlowImag
   if (!AWindow.canAcceptEditCmd()) return false;
   const TFilterCommandEntry& entry = FilterCommandEntry(ACommand);
   return filterrun::RunFilter(AWindow, AFlow, AIndex, entry.filter, [&](CFlt4Core& core) {
-    if (entry.record == K::GradientMap)
-      return GradientMapParamsAndApply(entry, AWindow, core, ARepeat);
-    return ParamsAndApply(entry, core, ARepeat);
+    if (entry.record == TFilterRecordKind::GradientMap)
+      return filter_commands::GradientMapParamsAndApply(entry, AWindow, core, ARepeat);
+    return filter_commands::ParamsAndApply(entry, core, ARepeat);
   });
 }
 
-bool hasLastFilter() { return LastFilter().set; }
+bool hasLastFilter() { return filter_commands::LastFilter().set; }
 
 std::string lastFilterName() {
-  if (!LastFilter().set) return {};
-  return std::string(FilterCommandEntry(LastFilter().command).repeatName);
+  if (!filter_commands::LastFilter().set) return {};
+  return std::string(FilterCommandEntry(filter_commands::LastFilter().command).repeatName);
 }
 
 bool repeatLastFilter(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex, bool ARepeat) {
-  if (!LastFilter().set) return false;
-  const bool done = runFilterCommand(LastFilter().command, AWindow, AFlow, AIndex, ARepeat);
+  if (!filter_commands::LastFilter().set) return false;
+  const TFilterCommand command = filter_commands::LastFilter().command;
+  const bool done = runFilterCommand(command, AWindow, AFlow, AIndex, ARepeat);
   sRect rect{};
   const bool hasRect = AWindow.paper().calcLayerRect(AIndex, rect, false);
   AWindow.UpdatePaperView();
@@ -307,4 +315,6 @@ bool repeatLastFilter(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex,
   return done;
 }
 
-void ResetLastFilter() { LastFilter() = SLastFilter{}; }
+void ResetLastFilter() {
+  filter_commands::LastFilter() = filter_commands::SLastFilter{};
+}
