@@ -10,16 +10,11 @@
 
 #include "gui/filters/filterRowShapes.h"
 #include "main/brush/toolModel.h"
+#include "main/filters/filterCommands.h"
 #include "main/raster/vtc.h"
-#include "main/shell/appProfile.h"
 #include "main/ui/uiClock.h"
 
 namespace generator4_dialogs {
-
-TFilterToolColorsReader& ToolColorsReader() {
-  static TFilterToolColorsReader reader;
-  return reader;
-}
 
 // round(APercent x AScale / 100), halves away from zero: a percentage as the
 // record's byte or 8.8 fixed-point word.
@@ -60,17 +55,10 @@ TPickerColorCell* MakeCell(TFormFilter& AForm, QWidget* AParent, int32_t ALeft, 
 
 namespace g4 = generator4_dialogs;
 
-void SetFilterToolColors(TFilterToolColorsReader AReader) {
-  g4::ToolColorsReader() = std::move(AReader);
-}
-
-SFilterToolColors FilterToolColors() {
-  if (g4::ToolColorsReader()) return g4::ToolColorsReader()();
-  const auto fromPreference = [](Cardinal AColor) {
-    return Color32ToPickerColor(MakeColor32(uint8_t(AColor), uint8_t(AColor >> 8),
-                                            uint8_t(AColor >> 16), 255));
-  };
-  return {fromPreference(AppProfile().colorFG), fromPreference(AppProfile().colorBG)};
+SFilterToolPickerColors FilterToolPickerColors() {
+  const SFilterToolColors colors = FilterToolColors();
+  return {Color32ToPickerColor(TColor32::FromBGRA(colors.fore)),
+          Color32ToPickerColor(TColor32::FromBGRA(colors.back))};
 }
 
 int32_t FilterCellColorWord(const TPickerColorCell& ACell, uint8_t AAlpha) {
@@ -148,7 +136,7 @@ void TFormTiles4::LoadLastParams() {
   TFilterNumRow* rows[3] = {&O1, &O2, &O3};
   for (int32_t i = 0; i < 3; ++i) SetFilterNumRow(*rows[i], float(last.opacities[i]) * 100.0f / 255.0f);
   // The first two colours are always the drawing colours of the moment.
-  const SFilterToolColors tool = FilterToolColors();
+  const SFilterToolPickerColors tool = FilterToolPickerColors();
   Color1->SetSelectColor(tool.foreground);
   Color2->SetSelectColor(tool.background);
   Color3->SetSelectColor(Color32ToPickerColor(last.colors[2]));
@@ -318,7 +306,7 @@ void TFormClouds4::LoadLastParams() {
   }
   CheckA->setChecked(last.wrap);
   UpdateSizeEnabled();
-  const SFilterToolColors tool = FilterToolColors();
+  const SFilterToolPickerColors tool = FilterToolPickerColors();
   FCell2->SetSelectColor(tool.background);
   FCell1->SetSelectColor(tool.foreground);
   SetPreviewChecked(last.preview);
@@ -339,7 +327,7 @@ int32_t TFormClouds4::SyncControl(const void* ASender) {
     return kFilterUpdateNow;
   }
   if (ASender == ButtonD) {
-    const SFilterToolColors tool = FilterToolColors();
+    const SFilterToolPickerColors tool = FilterToolPickerColors();
     FCell2->SetSelectColor(tool.background);
     FCell1->SetSelectColor(tool.foreground);
     SetFilterNumRow(C, float(g4::kCloudsDefaultContrast));

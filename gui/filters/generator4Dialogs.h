@@ -21,18 +21,14 @@
 #include "main/ui/color32.h"
 #include "main/ui/colorPickerValue.h"
 
-// ---- The tool window's drawing colours, which the tiles and clouds dialogs
-// start their first two cells from.
-struct SFilterToolColors {
+// ---- The tool window's drawing and background colours (the filter
+// commands' colour hook, main/filters/filterCommands.h) as colour cell
+// values: the tiles and clouds dialogs start their first two cells from them.
+struct SFilterToolPickerColors {
   TColorPickerValue foreground;
   TColorPickerValue background;
 };
-// The main window installs the reader of its tool window. None installed:
-// the drawing colours of the preferences, which the tool window keeps equal
-// to its own.
-using TFilterToolColorsReader = std::function<SFilterToolColors()>;
-void SetFilterToolColors(TFilterToolColorsReader AReader);
-[[nodiscard]] SFilterToolColors FilterToolColors();
+[[nodiscard]] SFilterToolPickerColors FilterToolPickerColors();
 
 // A record's colour word from a cell: blue, green, red of the cell's colour
 // and AAlpha in the top byte.

@@ -31,10 +31,11 @@
 #include "gui/docwindow/drawWindowWidget.h"
 #include "gui/docwindow/qtClipboard.h"
 #include "gui/docwindow/tabletAdapter.h"
-#include "gui/filters/generator4Dialogs.h"
 #include "gui/forms/messageDlgs.h"
 #include "gui/forms/shellOpen.h"
 #include "gui/forms/shortCutFile.h"
+#include "gui/filters/filterDialogs.h"
+#include "gui/filters/filterForm.h"
 #include "gui/mainwindow/docDialogs.h"
 #include "gui/mainwindow/inputRoutingFilter.h"
 #include "gui/mainwindow/mainActionList.h"
@@ -52,9 +53,12 @@
 #include "gui/widgets/formPlacement.h"
 #include "main/brush/stroke.h"
 #include "main/brush/strokeWriters.h"
+#include "main/filters/filterCommands.h"
 #include "main/paper/Paper.h"
 #include "main/shell/appProfile.h"
 #include "main/shell/shortCutManager.h"
+#include "main/toolwindow/toolColorState.h"
+#include "main/ui/colorPickerValue.h"
 
 namespace {
 
@@ -106,6 +110,7 @@ TMainForm::TMainForm(SMainFormStart AStart, QWidget* AParent)
   InstallSizeDialogs();
   InstallDocDialogs();
   InstallRulerDialogs();
+  InstallFilters();
   FClipboard = std::make_unique<TQtClipboard>();
   Trace("setAppCaption");
   setAppCaption(makeVersionCaption(false));
@@ -395,10 +400,6 @@ void TMainForm::doFirstActivate() {
   FTool->setNextDetails();
   Trace("SetupPreviewPixelWriters");
   SetupPreviewPixelWriters(FTool->Stroke());
-  SetFilterToolColors([this] {
-    const TToolColorState& colors = FTool->ColorState();
-    return SFilterToolColors{colors.ForegroundColor(), colors.BackgroundColor()};
-  });
   Trace("paintLevel");
   FPaintLevel = PAINT_LEVEL_Qr5;
   Trace("idle");
@@ -730,6 +731,37 @@ void TMainForm::StatusBarClick(eStatusItem AItem, const QPoint& AGlobalPos) {
 }
 
 // ---------------------------------------------------------------------------
+// Filter commands
+
+// The filter dialogs as the commands' parameter sources, shown modally
+// through doShowModal and owned by this window; the clouds take the tool
+// window's drawing and background colours, opaque.
+void TMainForm::InstallFilters() {
+  InstallFilterDialogs();
+  SetFilterShowModal([this](QDialog& AForm) { return doShowModal(AForm); });
+  SetFilterDialogOwner(this);
+  SetFilterToolColors([this] {
+    SFilterToolColors colors{};
+    if (FTool == nullptr) return colors;
+    const TToolColorState& state = FTool->ColorState();
+    colors.fore = PickerColorToColor32(state.ForegroundColor(), 255).bgra();
+    colors.back = PickerColorToColor32(state.BackgroundColor(), 255).bgra();
+    return colors;
+  });
+}
+
+void TMainForm::RepeatLastFilter() {
+  if (FHandlers != nullptr) FHandlers->Execute(TMainAction::ActFilterRepeat);
+}
+
+void TMainForm::RemoveFilters() {
+  SetFilterToolColors(nullptr);
+  SetFilterDialogOwner(nullptr);
+  SetFilterShowModal(nullptr);
+  ClearFilterParamSources();
+}
+
+// ---------------------------------------------------------------------------
 // Modal forms
 
 int32_t TMainForm::doShowModal(QDialog& AForm) {
@@ -872,7 +904,6 @@ void TMainForm::FormDestroy() {
   if (FPreviousShell == nullptr && FTablet == nullptr) return;
   Trace("FormDestroy");
   FDestroying = true;
-  SetFilterToolColors(nullptr);
   FTimer1->stop();
   FEventTimer->stop();
   if (FIdleInstalled) disconnect(FIdleConnection);
@@ -902,6 +933,7 @@ void TMainForm::FormDestroy() {
   ClearRegisteredCursors();
   if (!FFileMRUList.AutoSaveName.empty()) (void)FFileMRUList.Save();
   FDispatch.reset();
+  RemoveFilters();
   RemoveRulerDialogs();
   RemoveDocDialogs();
   RemoveSizeDialogs();

@@ -288,7 +288,9 @@ class TMainForm final : public QMainWindow,
                                        bool ACtrl) const override;
   void ShowWarning(const std::string& AText) override;
   void PostCloseRequest() override;
-  void RepeatLastFilter() override {}
+  // The document window's key command for the repeat with the dialog: the
+  // repeat action's handler, which reads the Alt key itself.
+  void RepeatLastFilter() override;
   void ActivateNextWindow(bool ANext) override;
   [[nodiscard]] std::vector<SOtherWindow> otherWindows() const override;
   void SetOtherWindowCaption(size_t AIndex, const std::string& ACaption) override;
@@ -582,6 +584,10 @@ class TMainForm final : public QMainWindow,
   // The actions, their handlers, the menus, the tool bar, the pop-ups and
   // the shortcut dispatch made and joined (FormCreate).
   void BuildActions();
+  // The filter commands' dialogs, modal show, owner and tool colours, and
+  // their removal when the window goes.
+  void InstallFilters();
+  void RemoveFilters();
   // The frame's client area on the screen, the tool window's default layout
   // lies beside.
   [[nodiscard]] QRect ToolLayoutClient() const;

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "main/events/eventFilterRecords.h"
+#include "main/filters/filterParams.h"
 #include "main/filters/filterRecords.h"
 
 class CFlt4Core;
@@ -94,3 +95,67 @@ template <class TRecord, bool (*AFn)(TRecord&, CFlt4Core&)>
 bool FilterParamsEntry(void* ARecord, CFlt4Core& ACore) {
   return AFn(*static_cast<TRecord*>(ARecord), ACore);
 }
+// Every source cleared (the state before the window installs its dialogs).
+void ClearFilterParamSources();
+
+// ---- The commands
+
+// What a command hands its filter: no record, a record of two, four or six
+// words, or one of the special records.
+enum class TFilterRecordKind : uint8_t {
+  None,
+  Obj2,
+  Obj4,
+  Obj6,
+  GradientMap,  // sFltObjGradientMap; its event a gradation block
+  Custom,       // SFilterCustomParams
+  Light,        // SFilterLightParams
+  Floor,        // SFltFloor with the command's two texture images
+  Clouds,       // sFltObj4 built from the tool colours and the clock, no dialog
+};
+
+struct TFilterCommandEntry {
+  TFilterCommand command;
+  fptrFilter4 filter;
+  uint8_t code;
+  TFilterRecordKind record;
+  // The name the repeat action shows (UTF-8).
+  std::string_view repeatName;
+};
+// The entry of ACommand, which must be below Count.
+[[nodiscard]] const TFilterCommandEntry& FilterCommandEntry(TFilterCommand ACommand);
+// Whether the command asks for parameters (a dialog, or the last values when
+// repeated).
+[[nodiscard]] bool FilterCommandHasParams(TFilterCommand ACommand);
+
+// The tool window's drawing and background colours as 32-bit colours (the
+// clouds take them); none installed: black and white.
+struct SFilterToolColors {
+  Cardinal fore = 0xFF000000u;
+  Cardinal back = 0xFFFFFFFFu;
+};
+using TFilterToolColorsFn = std::function<SFilterToolColors()>;
+void SetFilterToolColors(TFilterToolColorsFn AColors);
+[[nodiscard]] SFilterToolColors FilterToolColors();
+
+// Runs ACommand on layer AIndex: false, nothing changed or remembered, when
+// the window takes no edit now, the layer cannot be filtered, the dialog was
+// cancelled (the layer as before its previews) or no parameter source is
+// installed for a command that needs one. ARepeat: the last confirmed values
+// of the filter's dialog, no dialog shown. Once its parameters are settled
+// the command becomes the last filter (the gradient map only once its filter
+// succeeded), then the filter runs, is recorded and makes one undo record.
+// A shortage of memory or another failure is reported through the window.
+bool runFilterCommand(TFilterCommand ACommand, IFilterWindow& AWindow, TFlowImage& AFlow,
+                      int32_t AIndex, bool ARepeat);
+
+// The last filter: whether one ran since the start, and its repeat name
+// (empty before). The luminance-to-transparency command is never remembered.
+[[nodiscard]] bool hasLastFilter();
+[[nodiscard]] std::string lastFilterName();
+// The last filter's command again with the same arguments (false when none
+// ran yet); whatever it answered, the whole view is rendered and repainted
+// and the merge thread rebuilds the layer's rectangle. The command's answer.
+bool repeatLastFilter(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex, bool ARepeat);
+// No last filter, as at the start.
+void ResetLastFilter();

@@ -84,7 +84,7 @@ class DistortDialogs : public ::testing::Test {
     ASSERT_TRUE(window_->createLayerDlg());
   }
   static void SetToolColors(TColor32 fg, TColor32 bg) {
-    SetFilterToolColors([fg, bg] { return SFilterToolColors{Picker(fg), Picker(bg)}; });
+    SetFilterToolColors([fg, bg] { return SFilterToolColors{fg.bgra(), bg.bgra()}; });
   }
   TPaper& paper() { return *window_->paper(); }
   CFlt4Core& core(fptrFilter4 filter) {
@@ -459,16 +459,11 @@ TEST_F(DistortDialogs, TilesReopensWithTheToolColoursAndTheConfirmedThirdColour)
   EXPECT_EQ(again.data3.all, Word(MakeColor32(3, 3, 3, 255), 128)) << "Cancel keeps them";
 }
 
-TEST_F(DistortDialogs, ToolColoursWithoutAReaderComeFromThePreferences) {
+TEST_F(DistortDialogs, ToolColoursWithoutAReaderAreBlackAndWhite) {
   SetFilterToolColors(nullptr);
-  const Cardinal oldFg = AppProfile().colorFG, oldBg = AppProfile().colorBG;
-  AppProfile().colorFG = 0x00123456;
-  AppProfile().colorBG = 0x00ABCDEF;
-  const SFilterToolColors colors = FilterToolColors();
-  EXPECT_EQ(PickerColorToColor32(colors.foreground, 255).bgra(), 0xFF123456u);
-  EXPECT_EQ(PickerColorToColor32(colors.background, 255).bgra(), 0xFFABCDEFu);
-  AppProfile().colorFG = oldFg;
-  AppProfile().colorBG = oldBg;
+  const SFilterToolPickerColors colors = FilterToolPickerColors();
+  EXPECT_EQ(PickerColorToColor32(colors.foreground, 255).bgra(), 0xFF000000u);
+  EXPECT_EQ(PickerColorToColor32(colors.background, 255).bgra(), 0xFFFFFFFFu);
 }
 
 // ---- Clouds and rocks

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -622,27 +623,111 @@ TEST_F(Handlers, RulerActionsReachTheDocumentWindow) {
   EXPECT_EQ(paper().getActiveRulerData()->FRulerType, typeRulerCircle);
 }
 
-// Before the filter commands exist, a filter action changes and records
-// nothing, and the repeat does nothing.
-TEST_F(Handlers, FilterCommandsNotBuiltYetChangeAndRecordNothing) {
-  testsupport::SReplayPicture want = testsupport::ReplayPicture(paper());
-  const uint32_t events = recorder().getEventCnt();
+// The mosaic's dialog and last values, counted: the dialog answers OK with
+// a cell size of 4, the last values give 6.
+struct SMosaicSource {
+  static int& Shows() {
+    static int n = 0;
+    return n;
+  }
+  static int& Loads() {
+    static int n = 0;
+    return n;
+  }
+  static bool Show(sFltObj2& AParam, CFlt4Core&) {
+    ++Shows();
+    AParam = sFltObj2{{4}, {0}};
+    return true;
+  }
+  static bool Load(sFltObj2& AParam, CFlt4Core&) {
+    ++Loads();
+    AParam = sFltObj2{{6}, {0}};
+    return true;
+  }
+};
+
+// The sources and the last filter as the test found them come back after it.
+class FilterHandlers : public Handlers {
+ protected:
+  void SetUp() override {
+    Handlers::SetUp();
+    for (int32_t i = 0; i < kFilterCommandCount; ++i)
+      saved_[size_t(i)] = FilterParamSource(TFilterCommand(i));
+    ClearFilterParamSources();
+    ResetLastFilter();
+    SMosaicSource::Shows() = SMosaicSource::Loads() = 0;
+  }
+  void TearDown() override {
+    for (int32_t i = 0; i < kFilterCommandCount; ++i)
+      SetFilterParamSource(TFilterCommand(i), saved_[size_t(i)]);
+    ResetLastFilter();
+    Handlers::TearDown();
+  }
+  std::array<TFilterParamSource, kFilterCommandCount> saved_{};
+};
+
+// Every filter action reaches its command; one without a dialog runs at
+// once, is recorded and becomes the repeat's; a dialog filter without its
+// dialog installed changes nothing; luminance to transparency is no filter
+// to repeat.
+TEST_F(FilterHandlers, FilterActionsRunTheirCommandsAndTheRepeatRunsTheLast) {
   int32_t filters = 0;
   for (size_t i = 0; i < kMainActionCount; ++i) {
     const auto action = TMainAction(i);
     if (ActionEntry(action).rule != TActionRule::Filter) continue;
     ++filters;
     EXPECT_FALSE(FilterCommandName(action).empty()) << ActionEntry(action).name;
-    Run(action);
-    EXPECT_EQ(host_.Joined(), "Layer, Navigator") << ActionEntry(action).name;
   }
   EXPECT_EQ(filters, 36);
+
+  const Cardinal red = Pixel(5, 5);
+  const uint32_t events = recorder().getEventCnt();
+  Run(A::actFilterMosaic4);
+  EXPECT_EQ(host_.Joined(), "Layer, Navigator");
+  EXPECT_EQ(recorder().getEventCnt(), events);
+  EXPECT_FALSE(hasLastFilter());
+  EXPECT_FALSE(w().documentModified());
+
+  Run(A::actFilterNega);
+  EXPECT_EQ(host_.Joined(), "Layer, Navigator");
+  EXPECT_EQ(Pixel(5, 5), (red & 0xFF000000u) | (~red & 0x00FFFFFFu));
+  EXPECT_EQ(recorder().getEventCnt(), events + 1);
+  EXPECT_TRUE(w().documentModified());
+  EXPECT_EQ(lastFilterName(), "色調反転");
+  EXPECT_EQ(FilterRepeatCaption(lastFilterName()), "色調反転(&L)");
+
+  Run(A::ActEditDens2A);
+  EXPECT_EQ(lastFilterName(), "色調反転");
+  const Cardinal afterDens = Pixel(5, 5);
+
+  // Alt held runs a filter without a dialog just the same.
+  for (const bool alt : {false, true}) {
+    host_.alt = alt;
+    Run(A::ActFilterRepeat);
+    EXPECT_EQ(host_.Joined(), "Layer " + std::to_string(paper().ActiveLayer()));
+  }
+  EXPECT_EQ(Pixel(5, 5), afterDens);
+  EXPECT_EQ(recorder().getEventCnt(), events + 4);
+}
+
+// After the mosaic, the repeat takes its last values without the dialog;
+// with Alt held it opens the dialog again.
+TEST_F(FilterHandlers, RepeatTakesTheLastValuesAndAltReopensTheDialog) {
+  SetFilterParamSource(TFilterCommand::Mosaic,
+                       {&FilterParamsEntry<sFltObj2, &SMosaicSource::Show>,
+                        &FilterParamsEntry<sFltObj2, &SMosaicSource::Load>});
+  const uint32_t events = recorder().getEventCnt();
+  Run(A::actFilterMosaic4);
+  EXPECT_EQ(lastFilterName(), "モザイク");
+  host_.alt = false;
+  Run(A::ActFilterRepeat);
+  EXPECT_EQ(SMosaicSource::Shows(), 1);
+  EXPECT_EQ(SMosaicSource::Loads(), 1);
   host_.alt = true;
   Run(A::ActFilterRepeat);
-  EXPECT_EQ(host_.Joined(), "");
-  EXPECT_EQ(recorder().getEventCnt(), events);
-  EXPECT_FALSE(w().documentModified());
-  EXPECT_TRUE(testsupport::ReplayPicture(paper()) == want);
+  EXPECT_EQ(SMosaicSource::Shows(), 2);
+  EXPECT_EQ(SMosaicSource::Loads(), 1);
+  EXPECT_EQ(recorder().getEventCnt(), events + 3);
 }
 
 TEST_F(Handlers, PrinterSetupRunsThePrintersSetupDialogOrWarnsWithoutOne) {
@@ -680,12 +765,9 @@ TEST_F(Handlers, TextCommandsAnswerFalseWhileNoTextIsEdited) {
   EXPECT_FALSE(w().textSelectClear());
 }
 
-TEST_F(Handlers, DeclaredCommandsNotBuiltYetAnswerCancelled) {
-  EXPECT_FALSE(runFilterCommand(A::actFilterBlur, *w().FilterWindow(), paper().FlowImage(), 0,
+TEST_F(Handlers, OnlyFilterActionsNameAFilterCommand) {
+  EXPECT_FALSE(runFilterCommand(A::ActFilterRepeat, *w().FilterWindow(), paper().FlowImage(), 0,
                                 false));
-  EXPECT_FALSE(hasLastFilter());
-  EXPECT_EQ(lastFilterName(), "");
-  EXPECT_FALSE(repeatLastFilter(*w().FilterWindow(), paper().FlowImage(), 0, true));
   EXPECT_EQ(FilterCommandName(A::actFilterLevels4), "runFilterLevels");
   EXPECT_EQ(FilterCommandName(A::actFilterCustom55), "runFilterCustom");
   EXPECT_EQ(FilterCommandName(A::ActFilterRepeat), "");

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "gui/docwindow/drawWindowWidget.h"
+#include "gui/filters/filterForm.h"
 #include "gui/mainwindow/inputRoutingFilter.h"
 #include "gui/mainwindow/mainForm.h"
 #include "gui/mainwindow/singleInstance.h"
@@ -28,8 +29,11 @@
 #include "gui/toolwindow/toolViews.h"
 #include "gui/widgets/itemPicker.h"
 #include "main/ui/colorPickerValue.h"
+#include "main/events/eventMngr.h"
+#include "main/filters/filterCommands.h"
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
+#include "main/toolwindow/toolColorState.h"
 #include "main/ui/appHooks.h"
 #include "support/qtApp.h"
 #include "support/screenCheck.h"
@@ -330,6 +334,62 @@ TEST_F(MainFormWiring, ThePencilButtonAndAPickedColourReachTheActiveWindowsStrok
   EXPECT_GT(r, 200) << std::hex << p;
   EXPECT_LT(g, r - 100) << std::hex << p;
   EXPECT_EQ(g, b) << std::hex << p;
+}
+
+// The main window makes the filter dialogs the commands' parameter sources,
+// shows them through its modal show and hands the clouds the tool window's
+// colours; a filter dialog asked for while another is shown closes as
+// cancelled at once. All of it goes with the window.
+TEST_F(MainFormWiring, FilterDialogsAreInstalledAndOneOverAnotherIsCancelled) {
+  ResetLastFilter();
+  {
+    SMainFormStart start;
+    start.files = {picture_};
+    TMainForm form(start);
+    ShowActive(form);
+    EXPECT_NE(FilterParamSource(TFilterCommand::Mosaic).Show, nullptr);
+    EXPECT_NE(FilterParamSource(TFilterCommand::Mosaic).LoadLast, nullptr);
+    EXPECT_EQ(FilterDialogOwner(), &form);
+    ASSERT_NE(form.Tool(), nullptr);
+    form.Tool()->Views().ColSamp().SetColors(RGBToPickerColor(1, 0, 0));
+    Settle();
+    EXPECT_EQ(FilterToolColors().fore,
+              PickerColorToColor32(form.Tool()->ColorState().ForegroundColor(), 255).bgra());
+    EXPECT_EQ(FilterToolColors().fore, 0xFFFF0000u);
+    EXPECT_EQ(FilterToolColors().back,
+              PickerColorToColor32(form.Tool()->ColorState().BackgroundColor(), 255).bgra());
+
+    const std::vector<TDrawWindowWidget*> windows = form.DocumentWindows();
+    ASSERT_EQ(windows.size(), 1u);
+    TDrawWindow& window = windows.front()->Window();
+    TPaper& paper = *window.paper();
+    const uint32_t events = paper.__getEventMngr()->getEventCnt();
+    bool inner = true;
+    testsupport::ScriptedModalRunner runner;
+    runner.Then([&](QDialog&) {
+      inner = runFilterCommand(TFilterCommand::Mosaic, *window.FilterWindow(),
+                               *window.getActiveFlow(), paper.ActiveLayer(), false);
+      return int(mrCancel);
+    });
+    EXPECT_FALSE(runFilterCommand(TFilterCommand::Mosaic, *window.FilterWindow(),
+                                  *window.getActiveFlow(), paper.ActiveLayer(), false));
+    EXPECT_FALSE(inner);
+    EXPECT_EQ(runner.Runs(), 1);
+    EXPECT_EQ(paper.__getEventMngr()->getEventCnt(), events);
+    EXPECT_FALSE(hasLastFilter());
+
+    // The document window's key command for the repeat runs the repeat
+    // action (no Alt held: the last values, no dialog).
+    ASSERT_TRUE(runFilterCommand(TFilterCommand::Invert, *window.FilterWindow(),
+                                 *window.getActiveFlow(), paper.ActiveLayer(), false));
+    form.RepeatLastFilter();
+    EXPECT_EQ(paper.__getEventMngr()->getEventCnt(), events + 2);
+    EXPECT_EQ(runner.Runs(), 1);
+    ResetLastFilter();
+  }
+  EXPECT_EQ(FilterParamSource(TFilterCommand::Mosaic).Show, nullptr);
+  EXPECT_EQ(FilterDialogOwner(), nullptr);
+  EXPECT_EQ(FilterToolColors().fore, SFilterToolColors{}.fore);
 }
 
 }  // namespace mainFormWiring_test
