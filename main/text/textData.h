@@ -141,6 +141,19 @@ class TFontList {
   }
   void Add(std::unique_ptr<TEditTextData> item) { FItems.push_back(std::move(item)); }
   void Clear() { FItems.clear(); }
+  // Puts item before the entry at index (0 to Count); nothing for an index
+  // outside that or an absent item.
+  void Insert(int32_t index, std::unique_ptr<TEditTextData> item) {
+    if (index < 0 || index > Count() || !item) return;
+    FItems.insert(FItems.begin() + index, std::move(item));
+  }
+  // Takes the entry at index out of the list; nullptr outside the list.
+  std::unique_ptr<TEditTextData> Extract(int32_t index) {
+    if (index < 0 || index >= Count()) return nullptr;
+    std::unique_ptr<TEditTextData> item = std::move(FItems[size_t(index)]);
+    FItems.erase(FItems.begin() + index);
+    return item;
+  }
 
   // Puts item at index in place of the entry there and hands back a deep
   // copy of the replaced entry (the list frees the entry itself); the text
