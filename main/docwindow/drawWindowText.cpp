@@ -169,7 +169,7 @@ void TDrawWindow::showFontWindow() {
   if (FDlgFont == nullptr) return;
   FDlgFont->setDrawWindow(this);
   const TFontTextEditor* editor = TextEditor();
-  TFontWinInfo info;
+  SFontWinInfo info;
   if (editor == nullptr || !HasText(editor->FTextList.get()) || !editor->getFontWinInfo(info)) {
     const TStroke* stroke = FInput->mainWindow().GetStroke();
     sBGRA colour{};
@@ -186,7 +186,7 @@ void TDrawWindow::fontWindowFollowsEditor(bool ARequireText) {
   const TFontTextEditor* editor = TextEditor();
   if (editor == nullptr || FDlgFont == nullptr || !FDlgFont->FShowing) return;
   if (ARequireText && !HasText(editor->FTextList.get())) return;
-  TFontWinInfo info;
+  SFontWinInfo info;
   if (editor->getFontWinInfo(info)) FDlgFont->setFonwWinInfo(info);
 }
 

@@ -22,10 +22,18 @@
 class CBlockVCH;
 class IDocumentWindow;
 
-// The font settings the font window shows for a character or a selection.
-struct TFontWinInfo {
-  TFont font;
-  SStyleData style;
+// The attributes the editor and the font window exchange: those of the
+// character before the caret or of the selection, with the alignment and
+// direction of the whole text.
+struct SFontWinInfo {
+  std::u16string faceName;
+  uint8_t charSet = 1;
+  int32_t pointNum = 0;
+  int32_t kerning = 0;
+  int32_t leading = 0;
+  sBGRA color{};
+  bool italic = false;
+  bool bold = false;
   TTextAlignType align = taLeft;
   bool vert = false;
 };
@@ -86,7 +94,26 @@ class TFontTextEditor {
   // The font settings at the caret become the editor's current ones.
   virtual void setCurIdxParam() {}
   // The settings the font window shows; false when there are none.
-  virtual bool getFontWinInfo(TFontWinInfo& /*AInfo*/) const { return false; }
+  virtual bool getFontWinInfo(SFontWinInfo& /*AInfo*/) const { return false; }
+
+  // ---- attribute changes (the font window's controls)
+  // Each stores the value as the attribute of characters typed afterwards
+  // and, with AUpdate, applies it to the selection with one undo step.
+  virtual void changeFaceName(const std::u16string& /*AFace*/, uint8_t /*ACharSet*/,
+                              bool /*AUpdate*/) {}
+  virtual void changeCharset(uint8_t /*ACharSet*/, bool /*AUpdate*/) {}
+  virtual void changeFontSize(int32_t /*ASize*/, bool /*AUpdate*/) {}
+  virtual void changeKerning(int32_t /*AKerning*/, bool /*AUpdate*/) {}
+  virtual void changeLeading(int32_t /*ALeading*/, bool /*AUpdate*/) {}
+  virtual void changeItalic(bool /*AOn*/, bool /*AUpdate*/) {}
+  virtual void changeBold(bool /*AOn*/, bool /*AUpdate*/) {}
+  virtual void changeUnderline(bool /*AOn*/, bool /*AUpdate*/) {}
+  virtual void changeStrikeLine(bool /*AOn*/, bool /*AUpdate*/) {}
+  virtual void changeVert(bool /*AVert*/, bool /*AUpdate*/) {}
+  virtual void changeAlign(TTextAlignType /*AAlign*/, bool /*AUpdate*/) {}
+  // Colour components 0 to 255 (clamped); each character keeps its alpha.
+  virtual void changeColor(int32_t /*ARed*/, int32_t /*AGreen*/, int32_t /*ABlue*/,
+                           bool /*AUpdate*/) {}
 
   // ---- selection commands and the editor's undo
   virtual bool copyText(std::u16string& /*AText*/) const { return false; }
@@ -127,7 +154,7 @@ class TFontWindow2 {
   virtual void setDrawWindow(IDocumentWindow* /*AWindow*/) {}
   virtual void setColor(sBGRA /*AColor*/) {}
   virtual void initParam() {}
-  virtual void setFonwWinInfo(const TFontWinInfo& /*AInfo*/) {}
+  virtual void setFonwWinInfo(const SFontWinInfo& /*AInfo*/) {}
   virtual void Show() {}
   virtual void Close() {}
   bool FShowing = false;

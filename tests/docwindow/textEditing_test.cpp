@@ -163,7 +163,7 @@ class CFakeEditor final : public TFontTextEditor {
     return gScript->selection;
   }
   void setCurIdxParam() override { Log("setCurIdxParam"); }
-  bool getFontWinInfo(TFontWinInfo&) const override { return true; }
+  bool getFontWinInfo(SFontWinInfo&) const override { return true; }
   bool undo() override {
     Log("undo");
     return true;
@@ -201,7 +201,7 @@ class CFakeFontWindow final : public TFontWindow2 {
  public:
   void setColor(sBGRA) override { Log("font setColor"); }
   void initParam() override { Log("font initParam"); }
-  void setFonwWinInfo(const TFontWinInfo&) override { Log("font setFonwWinInfo"); }
+  void setFonwWinInfo(const SFontWinInfo&) override { Log("font setFonwWinInfo"); }
   void Show() override {
     FShowing = true;
     Log("font Show");
