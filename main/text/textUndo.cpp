@@ -197,34 +197,45 @@ void TTextUndoMngr::RedoStep(TTextUndoDataList& AStep, TFontList& AList,
   }
 }
 
+namespace {
+
+using TTextUndoSteps = std::deque<std::unique_ptr<TTextUndoDataList>>;
+
+// The top step of AFrom applied (AApply) and moved onto ATo; then, for typing
+// over a selection, the step it pairs with (APairs of the new top) the same
+// way. A copy failing half-way leaves the step on AFrom; bad_alloc passes.
+template <class FApply, class FPairs>
+void MoveTopStep(TTextUndoSteps& AFrom, TTextUndoSteps& ATo, FApply&& AApply, FPairs&& APairs) {
+  const auto moveOne = [&] {
+    std::unique_ptr<TTextUndoDataList> step = std::move(AFrom.back());
+    AFrom.pop_back();
+    try {
+      AApply(*step);
+    } catch (...) {
+      AFrom.push_back(std::move(step));
+      throw;
+    }
+    ATo.push_back(std::move(step));
+  };
+  const TTextUndoType type = AFrom.back()->FUndoType;
+  moveOne();
+  if (type == utAddWithSelect && !AFrom.empty() && AFrom.back()->FUndoType == utAddWithSelect &&
+      APairs(*AFrom.back()))
+    moveOne();
+}
+
+}  // namespace
+
 bool TTextUndoMngr::Undo(TFontList& AList, STextUndoResult& AResult) {
   FOldEditType = etNone;
   if (FUndoList.empty()) return true;
   try {
-    TStep step = std::move(FUndoList.back());
-    FUndoList.pop_back();
-    const TTextUndoType type = step->FUndoType;
-    // Back on its list should a copy fail half-way; the list may then hold
-    // part of it.
-    struct SPutBack {
-      std::deque<TStep>& list;
-      TStep& step;
-      ~SPutBack() {
-        if (step) list.push_back(std::move(step));
-      }
-    } putBack{FUndoList, step};
-    UndoStep(*step, AList, AResult);
-    FRedoList.push_back(std::move(step));
     // Typing over a selection undoes together with the selection's deletion.
-    if (type == utAddWithSelect && !FUndoList.empty() &&
-        FUndoList.back()->FUndoType == utAddWithSelect &&
-        (FUndoList.back()->FEditType == etAdd || FUndoList.back()->FEditType == etDelete)) {
-      TStep paired = std::move(FUndoList.back());
-      FUndoList.pop_back();
-      SPutBack pairedBack{FUndoList, paired};
-      UndoStep(*paired, AList, AResult);
-      FRedoList.push_back(std::move(paired));
-    }
+    MoveTopStep(
+        FUndoList, FRedoList, [&](TTextUndoDataList& AStep) { UndoStep(AStep, AList, AResult); },
+        [](const TTextUndoDataList& AStep) {
+          return AStep.FEditType == etAdd || AStep.FEditType == etDelete;
+        });
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -235,26 +246,9 @@ bool TTextUndoMngr::Redo(TFontList& AList, STextUndoResult& AResult) {
   FOldEditType = etNone;
   if (FRedoList.empty()) return true;
   try {
-    TStep step = std::move(FRedoList.back());
-    FRedoList.pop_back();
-    const TTextUndoType type = step->FUndoType;
-    struct SPutBack {
-      std::deque<TStep>& list;
-      TStep& step;
-      ~SPutBack() {
-        if (step) list.push_back(std::move(step));
-      }
-    } putBack{FRedoList, step};
-    RedoStep(*step, AList, AResult);
-    FUndoList.push_back(std::move(step));
-    if (type == utAddWithSelect && !FRedoList.empty() &&
-        FRedoList.back()->FUndoType == utAddWithSelect) {
-      TStep paired = std::move(FRedoList.back());
-      FRedoList.pop_back();
-      SPutBack pairedBack{FRedoList, paired};
-      RedoStep(*paired, AList, AResult);
-      FUndoList.push_back(std::move(paired));
-    }
+    MoveTopStep(
+        FRedoList, FUndoList, [&](TTextUndoDataList& AStep) { RedoStep(AStep, AList, AResult); },
+        [](const TTextUndoDataList&) { return true; });
   } catch (const std::bad_alloc&) {
     return false;
   }
