@@ -47,7 +47,6 @@
 #include "gui/mainwindow/mainUndoSave.h"
 #include "gui/mainwindow/rulerDialogs.h"
 #include "gui/toolwindow/toolForm.h"
-#include "main/toolwindow/toolColorState.h"
 #include "gui/toolwindow/dockFloatForm.h"
 #include "gui/toolwindow/toolViews.h"
 #include "gui/widgets/formPlacement.h"

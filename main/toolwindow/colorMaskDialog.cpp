@@ -354,26 +354,6 @@ void TColorMaskModel::ComposePreview(int32_t AStyle, TMTC& AOut) const {
   }
 }
 
-void TColorMaskModel::ComposeSource(TMTC& AOut) const {
-  if (FSrc == nullptr) return;
-  if ((AOut.Width() != FPreW || AOut.Height() != FPreH) && !AOut.Resize(FPreW, FPreH)) return;
-  if (!AOut.isEnable()) return;
-  for (int32_t y = 0; y < FPreH; ++y) {
-    sBGRA* out = AOut.pixelAt(0, y);
-    for (int32_t x = 0; x < FPreW; ++x) {
-      sBGRA s;
-      s.all = FSrc->PixelGet(x, y);
-      const auto over = [&](uint8_t ch) {
-        return uint8_t((uint32_t(ch) * s.A + 255u * (255u - s.A) + 127) / 255);
-      };
-      out[x].B = over(s.B);
-      out[x].G = over(s.G);
-      out[x].R = over(s.R);
-      out[x].A = 255;
-    }
-  }
-}
-
 void TColorMaskModel::GetParameter(SColorMask& AParam, const SPicCol*& AColors) const {
   AParam = SColorMask{};
   AParam.cnt = FColors.Count();

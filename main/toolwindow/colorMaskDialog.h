@@ -155,8 +155,6 @@ class TColorMaskModel {
   // source over white or black with coverage value x alpha / 255. AOut gets
   // the preview's size.
   void ComposePreview(int32_t AStyle, TMTC& AOut) const;
-  // The reduced source over white, for display.
-  void ComposeSource(TMTC& AOut) const;
 
   // The command's parameters and its colours.
   void GetParameter(SColorMask& AParam, const SPicCol*& AColors) const;

@@ -16,10 +16,12 @@
 
 #include "gui/filters/filterDialogs.h"
 #include "gui/filters/mosaic4Dialog.h"
+#include "gui/toolwindow/previewFrame.h"
 #include "main/docwindow/drawWindow.h"
 #include "main/docwindow/layerDialogs.h"
 #include "main/events/eventMngr.h"
 #include "main/filters/filterCommands.h"
+#include "main/layers/Layer.h"
 #include "main/filters/neighbourFilters.h"
 #include "main/filters/noiseReplay.h"
 #include "main/paper/Paper.h"
@@ -309,6 +311,56 @@ TEST_F(FilterForm, OkRecordsTheTypedSizeAndTheRepeatTakesItWithoutADialog) {
   EXPECT_FALSE(repeatLastFilter(doc_.filterWindow(), doc_.flow(), doc_.layer(), false));
   EXPECT_EQ(reopened, 37);
   EXPECT_EQ(lastFilterName(), "モザイク");
+}
+
+// The pane of every dialog filter with a record of two, four or six words,
+// on the values its dialog reopens with and zoomed in on the middle of the
+// layer: the pane's pixels are the full run's over the span it shows, and
+// the layer keeps its own.
+TEST_F(FilterForm, EveryDialogFiltersPaneShowsTheFullRunOverItsSpan) {
+  int32_t checked = 0;
+  int32_t filtered = 0;
+  for (int32_t i = 0; i < kFilterCommandCount; ++i) {
+    const TFilterCommandEntry& entry = FilterCommandEntry(TFilterCommand(i));
+    int32_t size = 0;
+    switch (entry.record) {
+      case TFilterRecordKind::Obj2: size = kFltObj2Size; break;
+      case TFilterRecordKind::Obj4: size = kFltObj4Size; break;
+      case TFilterRecordKind::Obj6: size = kFltObj6Size; break;
+      default: continue;
+    }
+    SCOPED_TRACE(std::string(entry.repeatName));
+    CFlt4Core core(doc_.filterWindow(), doc_.flow(), doc_.layer(), entry.filter, true);
+    ASSERT_TRUE(core.CheckParams());
+    sFltObj6 rec{};
+    const TFilterParamSource source = FilterParamSource(entry.command);
+    ASSERT_NE(source.LoadLast, nullptr);
+    ASSERT_TRUE(source.LoadLast(&rec, core));
+    TPreviewFilter pane;
+    ASSERT_TRUE(pane.Attach(&core, &rec, size));
+    pane.Num1.SetValue(600);
+    const sBox span = pane.Geometry().SpanBox();
+    ASSERT_GT(span.x, 0);
+    ASSERT_GT(span.y, 0);
+    ASSERT_EQ(pane.SrcTC().Width(), span.w);
+    ASSERT_EQ(pane.SrcTC().Height(), span.h);
+    EXPECT_TRUE(doc_.tiles() == original_);
+    ASSERT_TRUE(core.Updates(&rec, size));
+    const CBlockVMTC& image = *doc_.paper().getLayerData(doc_.layer())->Image();
+    int32_t differing = 0;
+    for (int32_t y = 0; y < span.h; ++y)
+      for (int32_t x = 0; x < span.w; ++x)
+        if (pane.SrcTC().getColor(x, y) != image.getColor2(span.x + x, span.y + y)) ++differing;
+    EXPECT_EQ(differing, 0);
+    // The filter changed the layer (the colour dialogs reopen on values
+    // that change nothing).
+    if (!(doc_.tiles() == original_)) ++filtered;
+    (void)core.Revert();
+    EXPECT_TRUE(doc_.tiles() == original_);
+    ++checked;
+  }
+  EXPECT_GT(checked, 20);
+  EXPECT_GT(filtered, 15);
 }
 
 }  // namespace filter_form_test
