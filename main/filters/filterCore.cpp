@@ -198,8 +198,9 @@ bool CFlt4Core::RunFilter(const void* AArgp, int32_t AArgs) {
     } catch (const std::exception&) {
       failed = true;
     }
-    // The filter may have written part of the layer before it stopped.
-    if (outOfMemory || failed) RestoreLayer();
+    // The filter may have written part of the layer before it stopped or
+    // gave up.
+    if (!ok) RestoreLayer();
   }
   if (outOfMemory) FDrawWindow->reportOutOfMemory();
   if (failed) FDrawWindow->reportFailure();

@@ -114,8 +114,9 @@ class CFlt4Core {
   friend bool MakeFlt4Params(const CFlt4Core& ACore, const sRect* AViewRect,
                              sFlt4Params& AParams);
 
-  // The filter run inside the hourglass and the change lock; a shortage of
-  // memory or another exception puts the layer back and is reported.
+  // The filter run inside the hourglass and the change lock; a filter that
+  // fails (answers false, runs short of memory or throws) leaves the layer
+  // put back, and an exception is reported.
   bool RunFilter(const void* AArgp, int32_t AArgs);
   // The shared end of the six EventFilter forms; APush records the event.
   template <class FPush>

@@ -307,6 +307,26 @@ TEST(FilterCore, FilterOutOfMemoryHalfWayPutsTheLayerBack) {
   EXPECT_EQ(d.window->log, (std::vector<std::string>{"wait", "unwait", "out of memory"}));
 }
 
+// A filter that writes part of the layer and then answers false leaves the
+// layer as it was, in a preview (not marked dirty, so Cancel would put
+// nothing back) and in a commit alike.
+TEST(FilterCore, FilterGivingUpHalfWayPutsTheLayerBack) {
+  SCoreDocument d;
+  ASSERT_TRUE(d.ok());
+  const filtertest::STileDump before = Tiles(d.image());
+  const uint32_t events = d.events();
+  CFlt4Core core(*d.window, d.flow(), 0, &filtertest::TestGivesUpHalfWay, true);
+  ASSERT_TRUE(core.CheckParams());
+
+  EXPECT_FALSE(core.Updates(nullptr, 0));
+  EXPECT_FALSE(core.IsDirty());
+  EXPECT_TRUE(Tiles(d.image()) == before);
+  EXPECT_FALSE(core.EventFilter(81));
+  EXPECT_TRUE(Tiles(d.image()) == before);
+  EXPECT_EQ(d.events(), events);
+  EXPECT_EQ(d.undoCount(), 0);
+}
+
 TEST(FilterRecords, InitialisersAndComparisons) {
   sFltObjComplex c{};
   c.resv0 = 7;
