@@ -36,6 +36,16 @@ bool BuildCharGlyphs(TFontList* AList, int32_t AFirst, int32_t ALast, bool /*AMa
   }
 }
 
+bool GetFontTextMetrics(const TFont& AFont, TEXTMETRICW& AMetrics) {
+  AMetrics = TEXTMETRICW{};
+  try {
+    return CurrentFontEngine().TextMetrics(FontRequestOf(AFont), AMetrics);
+  } catch (const std::bad_alloc&) {
+    AMetrics = TEXTMETRICW{};
+    return false;
+  }
+}
+
 bool MeasureCharText(const TFont& AFont, char16_t ACharacter, bool AVert, TEXTMETRICW& AMetrics) {
   AMetrics = TEXTMETRICW{};
   try {

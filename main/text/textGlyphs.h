@@ -25,6 +25,12 @@
 // build.
 [[nodiscard]] bool BuildCharGlyphs(TFontList* AList, int32_t AFirst, int32_t ALast, bool AMask);
 
+// The text metrics of AFont itself, its face and character set as they are
+// (no face is chosen for a character); false, the metrics zeroed, when the
+// engine cannot measure the font (a face not installed, a size outside 1 to
+// 3072 points).
+[[nodiscard]] bool GetFontTextMetrics(const TFont& AFont, TEXTMETRICW& AMetrics);
+
 // The text metrics of the face that draws ACharacter in AFont (13 and 10 are
 // measured as a space); false, the metrics zeroed, when the engine has none.
 [[nodiscard]] bool MeasureCharText(const TFont& AFont, char16_t ACharacter, bool AVert,

@@ -22,6 +22,12 @@ class TFakeFontEngine final : public TFontEngine {
   bool lastVert = false;
   // False: no font can be measured or outlined.
   bool measures = true;
+  // True: metrics grow with the point size s, for layouts of mixed sizes:
+  // ascent s, descent s / 4, internal leading s / 5, widest character s;
+  // glyphs with a black box s / 2 square at (1, s / 2), advancing s * 3 / 5
+  // across ('i' s / 3) and s down (vertical). False: every font has ascent
+  // 10 and every glyph advances 5.
+  bool sizedMetrics = false;
 
   uint32_t GlyphIndex(const SFontRequest& f, char32_t c) override {
     return glyphs.count({f.Face, c}) != 0 ? 7 : kMissingGlyph;
@@ -30,10 +36,19 @@ class TFakeFontEngine final : public TFontEngine {
     lastSpec = f;
     m = TEXTMETRICW{};
     if (!measures) return false;
+    if (sizedMetrics) {
+      const int32_t size = f.Size;
+      m.tmAscent = size;
+      m.tmDescent = size / 4;
+      m.tmInternalLeading = size / 5;
+      m.tmMaxCharWidth = size;
+      m.tmHeight = m.tmAscent + m.tmDescent;
+      return true;
+    }
     m.tmAscent = 10;
     return true;
   }
-  bool GlyphOutline(const SFontRequest& f, char32_t, bool vert, GLYPHMETRICS& m,
+  bool GlyphOutline(const SFontRequest& f, char32_t c, bool vert, GLYPHMETRICS& m,
                     std::vector<uint8_t>* out) override {
     lastSpec = f;
     lastVert = vert;
@@ -41,7 +56,15 @@ class TFakeFontEngine final : public TFontEngine {
       m = GLYPHMETRICS{};
       return false;
     }
-    m = GLYPHMETRICS{3, 4, {1, 4}, 5, 0};
+    if (sizedMetrics) {
+      const int32_t size = f.Size;
+      const uint32_t box = uint32_t(size / 2);
+      const int16_t across = int16_t(c == U'i' ? size / 3 : size * 3 / 5);
+      m = vert ? GLYPHMETRICS{box, box, {1, size / 2}, 0, int16_t(size)}
+               : GLYPHMETRICS{box, box, {1, size / 2}, across, 0};
+    } else {
+      m = GLYPHMETRICS{3, 4, {1, 4}, 5, 0};
+    }
     if (out != nullptr) out->clear();
     return true;
   }
