@@ -127,6 +127,8 @@ TFontWindowForm::TFontWindowForm()
     : TBaseForm(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                              Qt::WindowStaysOnTopHint) {
   setWindowTitle(QStringLiteral("文字入力"));
+  // Typing goes on into the canvas while the window shows.
+  setAttribute(Qt::WA_ShowWithoutActivating);
   resize(kClientWidth, kClientHeight);
   setFixedSize(kClientWidth, kClientHeight);
   FUpdateInfo = false;
@@ -162,9 +164,9 @@ void TFontWindowForm::CreateControls() {
   LabelP = NewLabel(*this, "字間", 112, 42, 32);
   NumKerning = NewNumEdit(*this, NumMngrKerning, 146, 38);
   Label2 = NewLabel(*this, "px", 189, 42, 16);
-  LabelL = NewLabel(*this, "行間", 208, 42, 32);
-  NumLeading = NewNumEdit(*this, NumMngrLeading, 242, 38);
-  Label3 = NewLabel(*this, "px", 285, 42, 16);
+  LabelL = NewLabel(*this, "行間", 214, 42, 30);
+  NumLeading = NewNumEdit(*this, NumMngrLeading, 246, 38);
+  Label3 = NewLabel(*this, "px", 289, 42, 16);
   for (TNumEdit* edit : {NumSize, NumKerning, NumLeading}) edit->installEventFilter(this);
   NumMngrSize.OnChange = [this](TNumMngr&) { NumMngrSizeChange(); };
   NumMngrKerning.OnChange = [this](TNumMngr&) { NumMngrKerningChange(); };

@@ -176,6 +176,7 @@ TEST_F(FontWindow, TheWindowHasItsCaptionSizeControlsAndHints) {
   EXPECT_EQ(form.width(), 312);
   EXPECT_EQ(form.height(), 146);
   EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_TRUE(form.testAttribute(Qt::WA_ShowWithoutActivating));
   const std::vector<std::pair<TFontButton, const char*>> hints{
       {TFontButton::Bold, "太字"},          {TFontButton::Italic, "斜体"},
       {TFontButton::Vert, "縦書き"},        {TFontButton::AlignLeft, "左揃え"},
