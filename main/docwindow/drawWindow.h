@@ -531,6 +531,10 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IM
   // A new font window for the edit.
   void showFontWindow();
   [[nodiscard]] TFontWindow2* FontWindow() const { return FDlgFont.get(); }
+  // Whether the font window shows; the tool window's colour picks then go
+  // to its colour cell (setFontWindowColor), and from there to the text.
+  [[nodiscard]] bool fontWindowShowing() const;
+  void setFontWindowColor(sBGRA AColor);
   [[nodiscard]] bool HasCaret() const { return bHasCaret; }
   [[nodiscard]] uint16_t CaretInterval() const { return FCaretInterval; }
 

@@ -429,12 +429,17 @@ TEST_F(TextEditing, TheFontWindowReachesTheEditThroughTheDocumentWindow) {
   EXPECT_EQ(ime.face, u"@MS UI Gothic");
   EXPECT_EQ(ime.escapement, 2700);
   dw.redrawEditedText();
-  EXPECT_EQ(script.log, (std::vector<std::string>{"forceEndIME", "ime reset", "endIME 0"}));
+  EXPECT_TRUE(window->fontWindowShowing());
+  window->setFontWindowColor(sBGRA{});
+  EXPECT_EQ(script.log,
+            (std::vector<std::string>{"forceEndIME", "ime reset", "endIME 0", "font setColor"}));
   ime.open = false;
   dw.endTextEdit(true);
   EXPECT_FALSE(window->isTextEditing());
   EXPECT_EQ(dw.textEditor(), nullptr);
   EXPECT_EQ(window->FontWindow(), nullptr);
+  EXPECT_FALSE(window->fontWindowShowing());
+  window->setFontWindowColor(sBGRA{});  // no window to tell
   EXPECT_EQ(script.fontWindowsClosed, 1);
   ASSERT_TRUE(paper().getActiveLayerData()->isTextLayer());
   EXPECT_EQ(paper().getActiveLayerData()->textList()->Count(), 2);
