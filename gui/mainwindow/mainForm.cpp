@@ -46,6 +46,7 @@
 #include "gui/mainwindow/sizeDialogs.h"
 #include "gui/mainwindow/mainUndoSave.h"
 #include "gui/mainwindow/rulerDialogs.h"
+#include "gui/text/fontWindow.h"
 #include "gui/toolwindow/toolForm.h"
 #include "gui/toolwindow/dockFloatForm.h"
 #include "gui/toolwindow/toolViews.h"
@@ -110,6 +111,7 @@ TMainForm::TMainForm(SMainFormStart AStart, QWidget* AParent)
   InstallDocDialogs();
   InstallRulerDialogs();
   InstallFilters();
+  InstallFontWindow();
   FClipboard = std::make_unique<TQtClipboard>();
   Trace("setAppCaption");
   setAppCaption(makeVersionCaption(false));
@@ -933,6 +935,7 @@ void TMainForm::FormDestroy() {
   if (!FFileMRUList.AutoSaveName.empty()) (void)FFileMRUList.Save();
   FDispatch.reset();
   RemoveFilters();
+  UninstallFontWindow();
   RemoveRulerDialogs();
   RemoveDocDialogs();
   RemoveSizeDialogs();

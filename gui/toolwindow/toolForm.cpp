@@ -361,8 +361,21 @@ class TToolForm::TColorHost final : public IToolColorHost {
     F.ShowColors();
   }
   [[nodiscard]] bool CellExchange() const override { return AppProfile().CellExchange; }
-  [[nodiscard]] bool FontWindowOpen() const override { return false; }
-  void SetFontWindowColor(TColor32 /*AColor*/) override {}
+  // The font window of the active document window's text edit.
+  [[nodiscard]] bool FontWindowOpen() const override {
+    const TDrawWindow* window = F.FLinks.ActiveWindow ? F.FLinks.ActiveWindow() : nullptr;
+    return window != nullptr && window->fontWindowShowing();
+  }
+  void SetFontWindowColor(TColor32 AColor) override {
+    TDrawWindow* window = F.FLinks.ActiveWindow ? F.FLinks.ActiveWindow() : nullptr;
+    if (window == nullptr) return;
+    sBGRA colour{};
+    colour.B = AColor.b;
+    colour.G = AColor.g;
+    colour.R = AColor.r;
+    colour.A = AColor.a;
+    window->setFontWindowColor(colour);
+  }
   // The picker widget replaced by one of the kind, in the space the colour
   // state chose for it; its colours follow with ShowColors.
   void ColorPickerKindChanged(int32_t AKind) override {

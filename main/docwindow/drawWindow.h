@@ -483,10 +483,10 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IM
   // The composition font matches the edited text: the window font's face
   // ("@" first for vertical writing), 16 points, turned by 270 degrees for
   // vertical writing. initImmCompositionFont restores the saved font.
-  void changeImmCompositionFont(bool AVert);
+  void changeImmCompositionFont(bool AVert) override;
   void initImmCompositionFont();
   // An open composition ended by force.
-  void closeImeWindow();
+  void closeImeWindow() override;
   // The editor's undo and redo (the composition closed first) and its
   // selection commands; false without an editor.
   bool textUndo();
@@ -495,7 +495,11 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IM
   bool textSelectClear();
   // The open edit ended: recorded (AIsComplete) or dropped. An empty text
   // deletes its layer; when the guards refuse that, the edit stays open.
-  void endTextEdit(bool AIsComplete);
+  void endTextEdit(bool AIsComplete) override;
+  // The document's editor while a text is edited (IDocumentWindow).
+  [[nodiscard]] TFontTextEditor* textEditor() const override { return TextEditor(); }
+  // The editor's text drawn again into the active layer, not recorded.
+  void redrawEditedText() override;
   // The text tools' procedures (IInputWindow).
   void textLDown(uint32_t AShift, TPoint v) override;
   void textLHold(uint32_t AShift, TPoint v) override;
@@ -527,13 +531,15 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IM
   // A new font window for the edit.
   void showFontWindow();
   [[nodiscard]] TFontWindow2* FontWindow() const { return FDlgFont.get(); }
+  // Whether the font window shows; the tool window's colour picks then go
+  // to its colour cell (setFontWindowColor), and from there to the text.
+  [[nodiscard]] bool fontWindowShowing() const;
+  void setFontWindowColor(sBGRA AColor);
   [[nodiscard]] bool HasCaret() const { return bHasCaret; }
   [[nodiscard]] uint16_t CaretInterval() const { return FCaretInterval; }
 
  private:
   [[nodiscard]] TFontTextEditor* TextEditor() const;
-  // The editor's text drawn again into the active layer, not recorded.
-  void redrawEditedText();
   // One undo or redo step of the editor, then the text drawn again.
   bool textUndoOrRedo(bool (TFontTextEditor::*AStep)());
   // The font window takes the editor's settings when it is showing.

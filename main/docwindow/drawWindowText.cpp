@@ -190,6 +190,12 @@ void TDrawWindow::fontWindowFollowsEditor(bool ARequireText) {
   if (editor->getFontWinInfo(info)) FDlgFont->setFonwWinInfo(info);
 }
 
+bool TDrawWindow::fontWindowShowing() const { return FDlgFont != nullptr && FDlgFont->FShowing; }
+
+void TDrawWindow::setFontWindowColor(sBGRA AColor) {
+  if (fontWindowShowing()) FDlgFont->setColor(AColor);
+}
+
 void TDrawWindow::drawCaret() {
   const TFontTextEditor* editor = TextEditor();
   if (editor == nullptr || !editor->canDrawCaret()) return;

@@ -13,6 +13,7 @@ class CPenShapeObj;
 class CToneMngr;
 class CGradMngr;
 class CColorSlotGroup;
+class TFontTextEditor;
 
 // The paint levels, oldest first: the engine generation the document's
 // strokes use and how its undo is kept.
@@ -56,6 +57,19 @@ class IDocumentWindow {
     (void)utf8;
     return false;
   }
+
+  // ---- The text edit, as the font window drives it. A window without an
+  // edit has no editor, and the rest then does nothing.
+  // The document's text editor while a text is edited; nullptr otherwise.
+  [[nodiscard]] virtual TFontTextEditor* textEditor() const { return nullptr; }
+  // The edited text drawn again into its layer, not recorded.
+  virtual void redrawEditedText() {}
+  // An open input-method composition ended by force (the editor commits it).
+  virtual void closeImeWindow() {}
+  // The composition font follows the writing direction.
+  virtual void changeImmCompositionFont(bool AVert) { (void)AVert; }
+  // The edit ended: recorded (AIsComplete) or dropped.
+  virtual void endTextEdit(bool AIsComplete) { (void)AIsComplete; }
 };
 
 // The application shell: the main window's tools and the preferences.

@@ -146,8 +146,9 @@ class TFontTextEditor {
   std::unique_ptr<TFontList> FTextListOrg;
 };
 
-// NOT BUILT YET: the font window ("文字入力") shown beside an edit; none is
-// made while no factory is installed.
+// The font window ("文字入力") shown beside an edit, as the document window
+// holds it; the main window installs the factory that makes it
+// (gui/text/fontWindow.h). None is made while no factory is installed.
 class TFontWindow2 {
  public:
   virtual ~TFontWindow2() = default;

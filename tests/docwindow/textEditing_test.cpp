@@ -412,6 +412,39 @@ TEST_F(TextEditing, CancellingANewTextDeletesItsLayerWithoutUndoAndReactivatesTh
   EXPECT_EQ(script.log, std::vector<std::string>{"initTextEdit on"});
 }
 
+// What the font window reaches through the document window it was given:
+// the document's editor, the text's redraw, the composition and the end.
+TEST_F(TextEditing, TheFontWindowReachesTheEditThroughTheDocumentWindow) {
+  IDocumentWindow& dw = *window;
+  EXPECT_EQ(dw.textEditor(), nullptr);
+  dw.endTextEdit(true);  // nothing to end
+  Click(sFPos{20, 20});
+  ASSERT_TRUE(window->isTextEditing());
+  EXPECT_EQ(dw.textEditor(), editor());
+  Type(u"ab");
+  ime.open = true;
+  script.log.clear();
+  dw.closeImeWindow();
+  dw.changeImmCompositionFont(true);
+  EXPECT_EQ(ime.face, u"@MS UI Gothic");
+  EXPECT_EQ(ime.escapement, 2700);
+  dw.redrawEditedText();
+  EXPECT_TRUE(window->fontWindowShowing());
+  window->setFontWindowColor(sBGRA{});
+  EXPECT_EQ(script.log,
+            (std::vector<std::string>{"forceEndIME", "ime reset", "endIME 0", "font setColor"}));
+  ime.open = false;
+  dw.endTextEdit(true);
+  EXPECT_FALSE(window->isTextEditing());
+  EXPECT_EQ(dw.textEditor(), nullptr);
+  EXPECT_EQ(window->FontWindow(), nullptr);
+  EXPECT_FALSE(window->fontWindowShowing());
+  window->setFontWindowColor(sBGRA{});  // no window to tell
+  EXPECT_EQ(script.fontWindowsClosed, 1);
+  ASSERT_TRUE(paper().getActiveLayerData()->isTextLayer());
+  EXPECT_EQ(paper().getActiveLayerData()->textList()->Count(), 2);
+}
+
 TEST_F(TextEditing, CompletingRecordsTheTextLayerAndAnEmptiedTextDeletesItWithUndo) {
   const int32_t undo = undoCount();
   const int32_t index = MakeTextLayer();

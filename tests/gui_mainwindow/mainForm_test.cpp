@@ -28,6 +28,7 @@
 #include "gui/mainwindow/mainStartup.h"
 #include "gui/mainwindow/mainToolBar.h"
 #include "gui/mainwindow/statusTexts.h"
+#include "gui/text/fontWindow.h"
 #include "gui/toolwindow/toolForm.h"
 #include "gui/widgets/programCursors.h"
 #include "main/docwindow/cursorNumbers.h"
@@ -311,6 +312,16 @@ TEST_F(MainForm, TheTextStageIsTheActiveDocumentWindows) {
   EXPECT_FALSE(form.textWndProc(key));
   EXPECT_FALSE(key.consumed || key.translate);
   EXPECT_EQ(form.textSelectCount(), 0);
+}
+
+// The main window makes the font window the document windows open beside a
+// text edit, for its lifetime.
+TEST_F(MainForm, TheFontWindowIsInstalledForTheMainWindowsLife) {
+  {
+    TMainForm form(SMainFormStart{});
+    EXPECT_EQ(FontWindowFactory(), &MakeFontWindow);
+  }
+  EXPECT_EQ(FontWindowFactory(), nullptr);
 }
 
 // The editor tells no undo or redo steps yet.

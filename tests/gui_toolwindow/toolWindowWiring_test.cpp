@@ -35,10 +35,13 @@
 #include "main/shell/appProfile.h"
 #include "main/shell/shortCutManager.h"
 #include "main/system/virtualKeys.h"
+#include "main/text/textEditor.h"
 #include "main/toolwindow/documentViews.h"
 #include "main/toolwindow/optionView.h"
 #include "main/toolwindow/paintDispatch.h"
 #include "main/toolwindow/playbackPanel.h"
+#include "main/toolwindow/swatch.h"
+#include "main/toolwindow/toolColorState.h"
 #include "main/toolwindow/toolKeys.h"
 #include "main/toolwindow/toolMode.h"
 #include "main/ui/appHooks.h"
@@ -359,6 +362,47 @@ TEST_F(ToolWindowWiringTest, TheLayerSetAndRulerNewButtonsTakeDropsFromTheirList
   const int32_t layers = p.getLayerCount();
   V().NewSetButton()->findChild<TListButtonDropTarget*>()->QrDragDrop(&V().LstLyr(), 1, 1);
   EXPECT_GT(p.getLayerCount(), layers);
+}
+
+// A colour picked in the tool window while a text is edited goes to the
+// font window of the shown document window, only while it shows.
+std::vector<uint32_t>* gFontColours = nullptr;
+
+class CColourFontWindow final : public TFontWindow2 {
+ public:
+  void setColor(sBGRA AColor) override { gFontColours->push_back(AColor.all); }
+  void Show() override { FShowing = true; }
+  void Close() override { FShowing = false; }
+};
+
+std::unique_ptr<TFontWindow2> MakeColourFontWindow(IDocumentWindow*) {
+  return std::make_unique<CColourFontWindow>();
+}
+
+TEST_F(ToolWindowWiringTest, APickedColourGoesToTheShowingFontWindow) {
+  std::vector<uint32_t> colours;
+  gFontColours = &colours;
+  const TFontWindowFactory before = FontWindowFactory();
+  SetFontWindowFactory(&MakeColourFontWindow);
+  OpenWindow(false);
+  TSwatchMngr swatches;
+  ASSERT_TRUE(swatches.InsertItem(-1, TColor32{0x30, 0x20, 0x10, 0xFF}));
+  ASSERT_TRUE(swatches.InsertItem(-1, TColor32{0x60, 0x50, 0x40, 0xFF}));
+  tool->ColorState().FLstSwtChangeIndex(swatches, 0);
+  EXPECT_TRUE(colours.empty());  // no font window yet
+  window->showFontWindow();
+  ASSERT_TRUE(window->fontWindowShowing());
+  colours.clear();
+  tool->ColorState().FLstSwtChangeIndex(swatches, 1);
+  // The cell's change and the swatch pick each tell it.
+  ASSERT_FALSE(colours.empty());
+  for (const uint32_t c : colours) EXPECT_EQ(c, 0xFF405060u);
+  window->FontWindow()->Close();
+  colours.clear();
+  tool->ColorState().FLstSwtChangeIndex(swatches, 0);
+  EXPECT_TRUE(colours.empty());
+  SetFontWindowFactory(before);
+  gFontColours = nullptr;
 }
 
 }  // namespace toolWindowWiring_test

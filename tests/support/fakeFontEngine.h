@@ -74,7 +74,13 @@ class TFakeFontEngine final : public TFontEngine {
     bits = {0, 32, 64, 0, 1, 63, 64, 0};
     return true;
   }
-  std::vector<std::u16string> Families(uint16_t) override { return {}; }
+  // The faces of `families` listed for the character set, sorted, each once.
+  std::vector<std::u16string> Families(uint16_t cs) override {
+    std::set<std::u16string> faces;
+    for (const auto& [face, set] : families)
+      if (set == cs) faces.insert(face);
+    return {faces.begin(), faces.end()};
+  }
   bool FamilyExists(std::u16string_view face, uint16_t cs) override {
     return families.count({std::u16string(face), cs}) != 0;
   }
