@@ -182,20 +182,30 @@ void TFormFilter::BindChange(QComboBox& ACombo) {
   connect(&ACombo, &QComboBox::currentIndexChanged, this, [this, &ACombo] { ValueChange(&ACombo); });
 }
 
+TNumEdit* MakeFilterNumEdit(QWidget* AParent, int32_t AMaxLen, const char* AFormat) {
+  auto* edit = new TNumEdit(AParent);
+  edit->setMaxLength(AMaxLen);
+  edit->SetAlignment(TAlignment::taRightJustify);
+  edit->SetFormatString(AFormat);
+  return edit;
+}
+
+QLabel* MakeFilterCaption(QWidget* AParent, const char* ACaption, int32_t ALeft, int32_t ARowTop,
+                          int32_t AWidth) {
+  auto* label = new QLabel(QString::fromUtf8(ACaption), AParent);
+  label->setGeometry(ALeft, ARowTop + 2, AWidth, 16);
+  return label;
+}
+
 void SetupFilterNumRow(TFormFilter& AForm, TFilterNumRow& ARow, QWidget* AParent,
                        const char* ACaption, const char* AUnit, int32_t ALeft, int32_t ATop,
                        int32_t AWidth, float AMin, float AMax, float ADefault, int32_t AMaxLen,
                        const char* AFormat) {
-  ARow.Label = new QLabel(QString::fromUtf8(ACaption), AParent);
-  ARow.Label->setGeometry(ALeft, ATop + 2, 64, 16);
-  ARow.Edit = new TNumEdit(AParent);
+  ARow.Label = MakeFilterCaption(AParent, ACaption, ALeft, ATop, 64);
+  ARow.Edit = MakeFilterNumEdit(AParent, AMaxLen, AFormat);
   ARow.Edit->setGeometry(ALeft + 68, ATop, 48, 20);
-  ARow.Edit->setMaxLength(AMaxLen);
-  ARow.Edit->SetAlignment(TAlignment::taRightJustify);
-  ARow.Edit->SetFormatString(AFormat);
   ARow.Label->setBuddy(ARow.Edit);
-  ARow.Unit = new QLabel(QString::fromUtf8(AUnit), AParent);
-  ARow.Unit->setGeometry(ALeft + 120, ATop + 2, 40, 16);
+  ARow.Unit = MakeFilterCaption(AParent, AUnit, ALeft + 120, ATop, 40);
   ARow.Track = new TGraphicTrackbar(AParent);
   ARow.Track->setGeometry(ALeft, ATop + 24, AWidth, 12);
   (void)ARow.Num.SetValues(ADefault, AMin, AMax);

@@ -345,13 +345,8 @@ bool TFormFloor4::CopyResultTo(SFltFloor& ARecord) const {
 }
 
 bool RunFloorDialog(SFltFloor& AParam, CFlt4Core& ACore) {
-  std::unique_ptr<TFormFloor4> form = MakeForm<TFormFloor4>(FilterDialogOwner());
-  if (form == nullptr) return false;
-  if (!form->Attach(ACore)) return false;
-  const int32_t result = ShowFilterModal(*form);
-  (void)ACore.Revert();
-  if (result != mrOk) return false;
-  return form->CopyResultTo(AParam);
+  return ShowFilterForm<TFormFloor4>(
+      ACore, [&AParam](TFormFloor4& AForm) { return AForm.CopyResultTo(AParam); });
 }
 
 bool PrepareFloorLastParams(SFltFloor& AParam, CFlt4Core& ACore) {

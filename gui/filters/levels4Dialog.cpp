@@ -47,11 +47,8 @@ class TKeepUpdateNow {
 
 TNumEdit* MakeEdit(QWidget* AParent, TNumMngr& ANum, int32_t ALeft, int32_t ATop,
                    const char* AFormat) {
-  auto* e = new TNumEdit(AParent);
+  TNumEdit* e = MakeFilterNumEdit(AParent, 4, AFormat);
   e->setGeometry(ALeft, ATop, 48, 20);
-  e->setMaxLength(4);
-  e->SetAlignment(TAlignment::taRightJustify);
-  e->SetFormatString(AFormat);
   e->SetAssociate(&ANum);
   return e;
 }
