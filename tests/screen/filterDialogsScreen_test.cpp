@@ -42,6 +42,7 @@
 #include "support/qtApp.h"
 #include "support/screenCheck.h"
 #include "support/scriptedDialogs.h"
+#include "tests/gui_filters/filterDialogFixture.h"
 #include "tests/screen/dialogScreen.h"
 
 namespace filterDialogsScreen_test {
@@ -59,11 +60,7 @@ constexpr QPoint kBackgroundSpot(232, 150);
 // every border and caption.
 constexpr int kDrawnDistance = 40;
 
-// The new layer's dialog confirms its defaults.
-class NewLayerAnswer : public ILayerDialogs {
- public:
-  bool ExecuteNewLayerDialog(TNewLayerValue&) override { return true; }
-};
+using filterdialogtest::NewLayerAnswer;
 
 // The caption of a label or button; empty for other controls.
 QString CaptionOf(const QWidget& AWidget) {
