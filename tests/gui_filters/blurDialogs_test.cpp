@@ -101,13 +101,7 @@ class BlurDialogs : public filterdialogtest::FilterDialogTest {
     Emboss4Last() = SEmboss4Last{};
     ColorHalftone4Last() = SColorHalftone4Last{};
     ASSERT_NO_FATAL_FAILURE(MakeDocument());
-    TPaper& p = paper();
-    TMTC image(64, 48);
-    for (int32_t y = 0; y < 48; ++y)
-      for (int32_t x = 0; x < 64; ++x)
-        image.pixelAt(0, y)[x] =
-            sBGRA{uint8_t(x * 4), uint8_t(y * 5), uint8_t((x * 7) ^ (y * 3)), uint8_t(255)};
-    ASSERT_TRUE(p.eventLayerPaste(p.FlowImage(), p.ActiveLayer(), image, nullptr, u"", true));
+    ASSERT_NO_FATAL_FAILURE(PasteVariedPixels());
   }
   CLayerData& layer() { return *paper().getActiveLayerData(); }
   std::vector<uint8_t> LayerBytes() { return TileBytes(*layer().Image()); }

@@ -1,6 +1,7 @@
 // What the filter dialog tests share: a document window whose new layer's
 // dialog confirms its defaults, a recorded document with one raster layer
-// over the background, and filter cores on its active layer.
+// over the background (varied pixels pasted on it if the test asks), and
+// filter cores on its active layer.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "main/filters/filterCore.h"
 #include "main/paper/Paper.h"
 #include "main/paper/flowImage.h"
+#include "main/raster/tmtc.h"
 #include "support/qtApp.h"
 
 namespace filterdialogtest {
@@ -36,6 +38,17 @@ class FilterDialogTest : public ::testing::Test {
     ASSERT_TRUE(window_->createLayerDlg());
   }
   TPaper& paper() { return *window_->paper(); }
+  // The active layer of the 64 x 48 document pasted (and recorded) with
+  // varied opaque pixels.
+  void PasteVariedPixels() {
+    TPaper& p = paper();
+    TMTC image(64, 48);
+    for (int32_t y = 0; y < 48; ++y)
+      for (int32_t x = 0; x < 64; ++x)
+        image.pixelAt(0, y)[x] =
+            sBGRA{uint8_t(x * 4), uint8_t(y * 5), uint8_t((x * 7) ^ (y * 3)), uint8_t(255)};
+    ASSERT_TRUE(p.eventLayerPaste(p.FlowImage(), p.ActiveLayer(), image, nullptr, u"", true));
+  }
   // A core of AFilter on the active layer, its parameters checked.
   std::unique_ptr<CFlt4Core> Core(fptrFilter4 AFilter) {
     auto core = std::make_unique<CFlt4Core>(*window_->FilterWindow(), paper().FlowImage(),
