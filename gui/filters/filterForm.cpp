@@ -61,9 +61,7 @@ TFormFilter::TFormFilter(QWidget* AOwner)
       CheckBoxPreview(new QCheckBox(QString::fromUtf8("プレビュー(&P)"), this)),
       TimerUpdate(new QTimer(this)) {
   resize(344, 100);
-  ButtonOK->setGeometry(240, 8, 88, 20);
-  ButtonCancel->setGeometry(240, 40, 88, 20);
-  PlacePreviewSwitch(240);
+  PlaceButtonColumn(240);
   CheckBoxPreview->setChecked(false);
   TimerUpdate->setInterval(kFilterUpdateDelayMs);
   TimerUpdate->stop();
@@ -142,6 +140,12 @@ void TFormFilter::RevertPreview() {
 void TFormFilter::PlacePreviewSwitch(int32_t ALeft) {
   const int32_t wanted = std::max(88, CheckBoxPreview->sizeHint().width());
   CheckBoxPreview->setGeometry(ALeft, 72, std::max(88, std::min(wanted, width() - ALeft)), 20);
+}
+
+void TFormFilter::PlaceButtonColumn(int32_t ALeft) {
+  ButtonOK->setGeometry(ALeft, 8, 88, 20);
+  ButtonCancel->setGeometry(ALeft, 40, 88, 20);
+  PlacePreviewSwitch(ALeft);
 }
 
 bool TFormFilter::GetPreviewChecked() const { return CheckBoxPreview->isChecked(); }

@@ -112,6 +112,9 @@ class TFormFilter : public TDialogBaseForm {
   // client's right edge where its caption needs the room in the interface
   // font.
   void PlacePreviewSwitch(int32_t ALeft);
+  // The right column at ALeft: OK at the top (8), Cancel under it (40), the
+  // preview switch under that.
+  void PlaceButtonColumn(int32_t ALeft);
   [[nodiscard]] bool IsAttached() const { return FltMngr != nullptr; }
   [[nodiscard]] bool GetPreviewChecked() const;
   void SetPreviewChecked(bool AValue);

@@ -22,15 +22,11 @@ int32_t PercentToRecord(double APercent, double AScale) {
   return int32_t(std::lround(APercent * AScale / 100.0));
 }
 
-// The row's caption, edit and unit moved: caption at (ALeft, ATop) ALabelWidth
-// wide, the edit (AEditWidth) and the unit after it, the trackbar under them
-// ATrackWidth wide.
+// The row's caption, edit and unit moved (the unit 20 wide), the trackbar
+// under them ATrackWidth wide.
 void PlaceRow(TFilterNumRow& ARow, int32_t ALeft, int32_t ATop, int32_t ALabelWidth,
               int32_t AEditWidth, int32_t ATrackWidth) {
-  ARow.Label->setGeometry(ALeft, ATop + 2, ALabelWidth, 16);
-  ARow.Edit->setGeometry(ALeft + ALabelWidth + 2, ATop, AEditWidth, 20);
-  ARow.Unit->setGeometry(ALeft + ALabelWidth + AEditWidth + 4, ATop + 2, 20, 16);
-  ARow.Track->setGeometry(ALeft, ATop + 22, ATrackWidth, 12);
+  PlaceFilterNumRow(ARow, ALeft, ATop, ALabelWidth, AEditWidth, 20, ATrackWidth);
 }
 
 void SetRowEnabled(TFilterNumRow& ARow, bool AEnabled) {

@@ -470,9 +470,7 @@ TFormLighting4::TFormLighting4(QWidget* AOwner)
       ButtonD(new QPushButton(QString::fromUtf8("初期値(&D)"), this)) {
   setWindowTitle(QString::fromUtf8("照明"));
   resize(448, 380);
-  ButtonOK->setGeometry(344, 8, 88, 20);
-  ButtonCancel->setGeometry(344, 40, 88, 20);
-  PlacePreviewSwitch(344);
+  PlaceButtonColumn(344);
   ButtonD->setGeometry(344, 104, 88, 20);
   FPreview->setGeometry(16, 8, 208, 208);
   FLight->setGeometry(240, 8, 88, 208);
