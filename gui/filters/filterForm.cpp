@@ -1,6 +1,7 @@
 #include "gui/filters/filterForm.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QShowEvent>
 #include <QString>
@@ -184,6 +185,13 @@ void TFormFilter::BindChange(QAbstractButton& AButton) {
 
 void TFormFilter::BindChange(QComboBox& ACombo) {
   connect(&ACombo, &QComboBox::currentIndexChanged, this, [this, &ACombo] { ValueChange(&ACombo); });
+}
+
+void TFormFilter::BindChoice(QButtonGroup& AGroup,
+                             std::initializer_list<std::pair<QAbstractButton*, int32_t>> AItems) {
+  for (const auto& [button, id] : AItems) AGroup.addButton(button, id);
+  if (AItems.size() > 0) AItems.begin()->first->setChecked(true);
+  for (const auto& item : AItems) BindChange(*item.first);
 }
 
 TNumEdit* MakeFilterNumEdit(QWidget* AParent, int32_t AMaxLen, const char* AFormat) {

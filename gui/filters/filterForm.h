@@ -23,6 +23,7 @@
 #include <initializer_list>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 #include "gui/widgets/baseForms.h"
 #include "gui/widgets/graphicTrackbar.h"
@@ -32,6 +33,7 @@
 #include "main/ui/numMngr.h"
 
 class QAbstractButton;
+class QButtonGroup;
 class QComboBox;
 class QShowEvent;
 class TPreviewFilter;
@@ -125,6 +127,10 @@ class TFormFilter : public TDialogBaseForm {
   void BindChange(TTrackbarBase& ATrack);
   void BindChange(QAbstractButton& AButton);
   void BindChange(QComboBox& ACombo);
+  // Radio buttons put in AGroup with their ids, the first one checked, each
+  // bound like a button.
+  void BindChoice(QButtonGroup& AGroup,
+                  std::initializer_list<std::pair<QAbstractButton*, int32_t>> AItems);
 
   // The core the dialog is attached to (not owned); null until Attach.
   CFlt4Core* FltMngr = nullptr;
