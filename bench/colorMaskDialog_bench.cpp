@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/support/noiseDocument.h"
 #include "main/docwindow/colorRangeCommand.h"
 #include "main/docwindow/drawWindow.h"
 #include "main/layers/Layer.h"
@@ -16,23 +17,6 @@
 #include "main/toolwindow/colorMaskDialog.h"
 
 namespace {
-
-// A document of ASide x ASide whose layer holds random opaque colours.
-std::unique_ptr<TDrawWindow> NoiseDocument(SRenderSettings& ASettings, int32_t ASide) {
-  auto window = std::make_unique<TDrawWindow>(ASettings);
-  TPaper& p = *window->paper();
-  if (!p.eventEditCreate("bench", p.FlowImage(), ASide, ASide, 72, false, false)) return nullptr;
-  CLayerData& layer = *p.getLayerData(0);
-  std::mt19937 rng(3);
-  std::vector<uint8_t> lane(size_t(layer.Image()->Width()));
-  for (int32_t y = 0; y < layer.Image()->Height(); ++y) {
-    for (int32_t ch = 0; ch < 4; ++ch) {
-      for (auto& v : lane) v = ch == 3 ? 255 : uint8_t(rng());
-      (void)layer.Image()->copyLine(0, y, ch, lane.data(), int32_t(lane.size()));
-    }
-  }
-  return window;
-}
 
 std::vector<SPicCol> Colors256() {
   std::mt19937 rng(4);
@@ -48,7 +32,7 @@ std::vector<SPicCol> Colors256() {
 // The full re-render of the preview with 256 colours.
 void BM_ColorMaskPreview256(benchmark::State& state) {
   SRenderSettings settings;
-  const auto window = NoiseDocument(settings, 4000);
+  const auto window = benchsupport::NoiseDocument(settings, 4000, 3);
   TColorMaskModel model;
   if (window == nullptr || model.SetSource(*window->paper(), 0, false) != TColorMaskSource::Ok) {
     state.SkipWithError("no document");
@@ -76,7 +60,7 @@ BENCHMARK(BM_ColorMaskPreview256)->Unit(benchmark::kMicrosecond);
 // The dialog's start on 4000 x 4000: the source box copied and reduced.
 void BM_ColorMaskSource4000(benchmark::State& state) {
   SRenderSettings settings;
-  const auto window = NoiseDocument(settings, 4000);
+  const auto window = benchsupport::NoiseDocument(settings, 4000, 3);
   if (window == nullptr) {
     state.SkipWithError("no document");
     return;
@@ -91,7 +75,7 @@ BENCHMARK(BM_ColorMaskSource4000)->Unit(benchmark::kMillisecond);
 // OK on 4000 x 4000 with 256 colours: rendered, the mask replaced, recorded.
 void BM_ColorRangeApply4000(benchmark::State& state) {
   SRenderSettings settings;
-  const auto window = NoiseDocument(settings, 4000);
+  const auto window = benchsupport::NoiseDocument(settings, 4000, 3);
   if (window == nullptr) {
     state.SkipWithError("no document");
     return;

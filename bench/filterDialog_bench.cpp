@@ -5,9 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <random>
-#include <vector>
 
+#include "bench/support/noiseDocument.h"
 #include "bench/support/qtBench.h"
 #include "gui/filters/mosaic4Dialog.h"
 #include "main/docwindow/drawWindow.h"
@@ -20,21 +19,13 @@
 
 namespace {
 
-// A document of ASide x ASide whose layer holds random opaque colours.
-std::unique_ptr<TDrawWindow> NoiseDocument(SRenderSettings& ASettings, int32_t ASide) {
-  auto window = std::make_unique<TDrawWindow>(ASettings);
+// A noise document of ASide x ASide, its mipmaps built and its layer the
+// flow's current one, as a document open in the program is.
+std::unique_ptr<TDrawWindow> OpenNoiseDocument(SRenderSettings& ASettings, int32_t ASide) {
+  auto window = benchsupport::NoiseDocument(ASettings, ASide, 5);
+  if (window == nullptr) return nullptr;
   TPaper& p = *window->paper();
-  if (!p.eventEditCreate("bench", p.FlowImage(), ASide, ASide, 72, false, false)) return nullptr;
-  CLayerData& layer = *p.getLayerData(0);
-  std::mt19937 rng(5);
-  std::vector<uint8_t> lane(size_t(layer.Image()->Width()));
-  for (int32_t y = 0; y < layer.Image()->Height(); ++y) {
-    for (int32_t ch = 0; ch < 4; ++ch) {
-      for (auto& v : lane) v = ch == 3 ? 255 : uint8_t(rng());
-      (void)layer.Image()->copyLine(0, y, ch, lane.data(), int32_t(lane.size()));
-    }
-  }
-  layer.updateMipmapCaches();
+  p.getLayerData(0)->updateMipmapCaches();
   (void)p.SetFlow(p.FlowImage(), 0, true);
   return window;
 }
@@ -42,7 +33,7 @@ std::unique_ptr<TDrawWindow> NoiseDocument(SRenderSettings& ASettings, int32_t A
 void BM_FilterDialogOpenToFirstPreview(benchmark::State& state) {
   testsupport::EnsureQtApp();
   SRenderSettings settings;
-  const auto window = NoiseDocument(settings, 4096);
+  const auto window = OpenNoiseDocument(settings, 4096);
   if (window == nullptr || window->FilterWindow() == nullptr) {
     state.SkipWithError("no document");
     return;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "bench/support/paperBuilder.h"
 #include "bench/support/qtBench.h"
@@ -44,6 +45,20 @@ std::unique_ptr<TPaper> MakePaneDocument() {
   return p;
 }
 
+// The pane document, a window over it and a Gaussian blur core on its
+// layer; Paper is null when the document cannot be made.
+struct TPaneBenchDocument {
+  std::unique_ptr<TPaper> Paper = MakePaneDocument();
+  std::optional<CHeadlessFilterWindow> Window;
+  std::optional<CFlt4Core> Core;
+
+  TPaneBenchDocument() {
+    if (Paper == nullptr) return;
+    Window.emplace(*Paper);
+    Core.emplace(*Window, Paper->FlowImage(), 0, &FilterGaussianBlur4, true);
+  }
+};
+
 sFltObj2 GaussRecord() {
   sFltObj2 rec{};
   rec.data0._float = 10.0f;
@@ -52,13 +67,12 @@ sFltObj2 GaussRecord() {
 
 void BM_PreviewPaneGaussian10Span240(benchmark::State& state) {
   testsupport::EnsureQtApp();
-  std::unique_ptr<TPaper> p = MakePaneDocument();
-  if (p == nullptr) {
+  TPaneBenchDocument doc;
+  if (doc.Paper == nullptr) {
     state.SkipWithError("no document");
     return;
   }
-  CHeadlessFilterWindow window(*p);
-  CFlt4Core core(window, p->FlowImage(), 0, &FilterGaussianBlur4, true);
+  CFlt4Core& core = *doc.Core;
   const sFltObj2 rec = GaussRecord();
   TPreviewFilter pane;
   if (!core.CheckParams() || !pane.Attach(&core, &rec, int32_t(sizeof rec))) {
@@ -81,13 +95,12 @@ void BM_PreviewPaneGaussian10Span240(benchmark::State& state) {
 BENCHMARK(BM_PreviewPaneGaussian10Span240)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DocumentPreviewGaussian10Layer4096(benchmark::State& state) {
-  std::unique_ptr<TPaper> p = MakePaneDocument();
-  if (p == nullptr) {
+  TPaneBenchDocument doc;
+  if (doc.Paper == nullptr) {
     state.SkipWithError("no document");
     return;
   }
-  CHeadlessFilterWindow window(*p);
-  CFlt4Core core(window, p->FlowImage(), 0, &FilterGaussianBlur4, true);
+  CFlt4Core& core = *doc.Core;
   if (!core.CheckParams()) {
     state.SkipWithError("no core");
     return;

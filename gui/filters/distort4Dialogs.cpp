@@ -21,11 +21,7 @@ TFormPolarCoordinates4::TFormPolarCoordinates4(QWidget* AOwner)
   RadM->setGeometry(16, 244, 208, 68);
   RadRectToPolar->setGeometry(12, 18, 190, 20);
   RadPolarToRect->setGeometry(12, 42, 190, 20);
-  FGroup.addButton(RadRectToPolar, 0);
-  FGroup.addButton(RadPolarToRect, 1);
-  RadRectToPolar->setChecked(true);
-  BindChange(*RadRectToPolar);
-  BindChange(*RadPolarToRect);
+  BindChoice(FGroup, {{RadRectToPolar, 0}, {RadPolarToRect, 1}});
 }
 
 int32_t TFormPolarCoordinates4::ItemIndex() const { return FGroup.checkedId(); }

@@ -1,6 +1,7 @@
 #include "gui/filters/filterForm.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QShowEvent>
 #include <QString>
@@ -61,9 +62,7 @@ TFormFilter::TFormFilter(QWidget* AOwner)
       CheckBoxPreview(new QCheckBox(QString::fromUtf8("プレビュー(&P)"), this)),
       TimerUpdate(new QTimer(this)) {
   resize(344, 100);
-  ButtonOK->setGeometry(240, 8, 88, 20);
-  ButtonCancel->setGeometry(240, 40, 88, 20);
-  PlacePreviewSwitch(240);
+  PlaceButtonColumn(240);
   CheckBoxPreview->setChecked(false);
   TimerUpdate->setInterval(kFilterUpdateDelayMs);
   TimerUpdate->stop();
@@ -144,6 +143,12 @@ void TFormFilter::PlacePreviewSwitch(int32_t ALeft) {
   CheckBoxPreview->setGeometry(ALeft, 72, std::max(88, std::min(wanted, width() - ALeft)), 20);
 }
 
+void TFormFilter::PlaceButtonColumn(int32_t ALeft) {
+  ButtonOK->setGeometry(ALeft, 8, 88, 20);
+  ButtonCancel->setGeometry(ALeft, 40, 88, 20);
+  PlacePreviewSwitch(ALeft);
+}
+
 bool TFormFilter::GetPreviewChecked() const { return CheckBoxPreview->isChecked(); }
 
 void TFormFilter::SetPreviewChecked(bool AValue) { CheckBoxPreview->setChecked(AValue); }
@@ -182,20 +187,37 @@ void TFormFilter::BindChange(QComboBox& ACombo) {
   connect(&ACombo, &QComboBox::currentIndexChanged, this, [this, &ACombo] { ValueChange(&ACombo); });
 }
 
+void TFormFilter::BindChoice(QButtonGroup& AGroup,
+                             std::initializer_list<std::pair<QAbstractButton*, int32_t>> AItems) {
+  for (const auto& [button, id] : AItems) AGroup.addButton(button, id);
+  if (AItems.size() > 0) AItems.begin()->first->setChecked(true);
+  for (const auto& item : AItems) BindChange(*item.first);
+}
+
+TNumEdit* MakeFilterNumEdit(QWidget* AParent, int32_t AMaxLen, const char* AFormat) {
+  auto* edit = new TNumEdit(AParent);
+  edit->setMaxLength(AMaxLen);
+  edit->SetAlignment(TAlignment::taRightJustify);
+  edit->SetFormatString(AFormat);
+  return edit;
+}
+
+QLabel* MakeFilterCaption(QWidget* AParent, const char* ACaption, int32_t ALeft, int32_t ARowTop,
+                          int32_t AWidth) {
+  auto* label = new QLabel(QString::fromUtf8(ACaption), AParent);
+  label->setGeometry(ALeft, ARowTop + 2, AWidth, 16);
+  return label;
+}
+
 void SetupFilterNumRow(TFormFilter& AForm, TFilterNumRow& ARow, QWidget* AParent,
                        const char* ACaption, const char* AUnit, int32_t ALeft, int32_t ATop,
                        int32_t AWidth, float AMin, float AMax, float ADefault, int32_t AMaxLen,
                        const char* AFormat) {
-  ARow.Label = new QLabel(QString::fromUtf8(ACaption), AParent);
-  ARow.Label->setGeometry(ALeft, ATop + 2, 64, 16);
-  ARow.Edit = new TNumEdit(AParent);
+  ARow.Label = MakeFilterCaption(AParent, ACaption, ALeft, ATop, 64);
+  ARow.Edit = MakeFilterNumEdit(AParent, AMaxLen, AFormat);
   ARow.Edit->setGeometry(ALeft + 68, ATop, 48, 20);
-  ARow.Edit->setMaxLength(AMaxLen);
-  ARow.Edit->SetAlignment(TAlignment::taRightJustify);
-  ARow.Edit->SetFormatString(AFormat);
   ARow.Label->setBuddy(ARow.Edit);
-  ARow.Unit = new QLabel(QString::fromUtf8(AUnit), AParent);
-  ARow.Unit->setGeometry(ALeft + 120, ATop + 2, 40, 16);
+  ARow.Unit = MakeFilterCaption(AParent, AUnit, ALeft + 120, ATop, 40);
   ARow.Track = new TGraphicTrackbar(AParent);
   ARow.Track->setGeometry(ALeft, ATop + 24, AWidth, 12);
   (void)ARow.Num.SetValues(ADefault, AMin, AMax);

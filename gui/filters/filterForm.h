@@ -16,11 +16,14 @@
 #include <QLabel>
 #include <QTimer>
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 #include "gui/widgets/baseForms.h"
 #include "gui/widgets/graphicTrackbar.h"
@@ -30,6 +33,7 @@
 #include "main/ui/numMngr.h"
 
 class QAbstractButton;
+class QButtonGroup;
 class QComboBox;
 class QShowEvent;
 class TPreviewFilter;
@@ -110,6 +114,9 @@ class TFormFilter : public TDialogBaseForm {
   // client's right edge where its caption needs the room in the interface
   // font.
   void PlacePreviewSwitch(int32_t ALeft);
+  // The right column at ALeft: OK at the top (8), Cancel under it (40), the
+  // preview switch under that.
+  void PlaceButtonColumn(int32_t ALeft);
   [[nodiscard]] bool IsAttached() const { return FltMngr != nullptr; }
   [[nodiscard]] bool GetPreviewChecked() const;
   void SetPreviewChecked(bool AValue);
@@ -120,6 +127,10 @@ class TFormFilter : public TDialogBaseForm {
   void BindChange(TTrackbarBase& ATrack);
   void BindChange(QAbstractButton& AButton);
   void BindChange(QComboBox& ACombo);
+  // Radio buttons put in AGroup with their ids, the first one checked, each
+  // bound like a button.
+  void BindChoice(QButtonGroup& AGroup,
+                  std::initializer_list<std::pair<QAbstractButton*, int32_t>> AItems);
 
   // The core the dialog is attached to (not owned); null until Attach.
   CFlt4Core* FltMngr = nullptr;
@@ -153,6 +164,13 @@ struct TFilterNumRow {
   TGraphicTrackbar* Track = nullptr;
   QLabel* Unit = nullptr;
 };
+// The number edit of the filter dialogs on AParent: at most AMaxLen
+// characters, right-aligned, AFormat. Placed by the caller.
+TNumEdit* MakeFilterNumEdit(QWidget* AParent, int32_t AMaxLen, const char* AFormat = "%1.0f");
+// A caption (or unit) beside an edit whose top is ARowTop: AWidth x 16 at
+// (ALeft, ARowTop + 2) of AParent.
+QLabel* MakeFilterCaption(QWidget* AParent, const char* ACaption, int32_t ALeft, int32_t ARowTop,
+                          int32_t AWidth);
 // Makes the row's controls on AParent: the caption at (ALeft, ATop) 64 wide,
 // the edit right of it (48 wide, at most AMaxLen characters, right-aligned,
 // AFormat), the unit after the edit, the trackbar under them AWidth wide;
@@ -226,16 +244,29 @@ class TFormFilterOf : public TBase {
 // The show function of a dialog unit: the dialog made with the owner of the
 // dialogs, attached to the core (false, nothing shown, when that fails),
 // shown through ShowFilterModal, the layer reverted from the core's backup
-// whatever the result, and on OK the dialog's current record copied into
-// ARecord. The dialog is freed in every case.
-template <class TForm, class TRecord>
-bool ShowFilterForm(TRecord& ARecord, CFlt4Core& ACore) {
+// whatever the result, and on OK ACopyOut given the dialog to copy its
+// values out of (a copy-out answering bool says whether there was anything
+// to confirm). The dialog is freed in every case.
+template <class TForm, class TCopyOut>
+  requires std::invocable<TCopyOut&, TForm&>
+bool ShowFilterForm(CFlt4Core& ACore, TCopyOut&& ACopyOut) {
   std::unique_ptr<TForm> form = MakeForm<TForm>(FilterDialogOwner());
   if (form == nullptr) return false;
   if (!form->Attach(ACore)) return false;
   const int32_t result = ShowFilterModal(*form);
   (void)ACore.Revert();
   if (result != mrOk) return false;
-  ARecord = form->FCurParam;
-  return true;
+  if constexpr (std::is_void_v<std::invoke_result_t<TCopyOut&, TForm&>>) {
+    ACopyOut(*form);
+    return true;
+  } else {
+    return bool(ACopyOut(*form));
+  }
+}
+
+// The show function of a dialog whose values are its record: on OK the
+// dialog's current record is copied into ARecord.
+template <class TForm, class TRecord>
+bool ShowFilterForm(TRecord& ARecord, CFlt4Core& ACore) {
+  return ShowFilterForm<TForm>(ACore, [&ARecord](TForm& AForm) { ARecord = AForm.FCurParam; });
 }

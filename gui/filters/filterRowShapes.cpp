@@ -32,3 +32,11 @@ void MakeFilterCentredRow(TFilterNumRow& ARow, float ACenter) {
   ARow.Num.SetUseCenter(true);
   filter_row_shapes::FollowModelQuietly(ARow);
 }
+
+void PlaceFilterNumRow(TFilterNumRow& ARow, int32_t ALeft, int32_t ATop, int32_t ALabelWidth,
+                       int32_t AEditWidth, int32_t AUnitWidth, int32_t ATrackWidth) {
+  ARow.Label->setGeometry(ALeft, ATop + 2, ALabelWidth, 16);
+  ARow.Edit->setGeometry(ALeft + ALabelWidth + 2, ATop, AEditWidth, 20);
+  ARow.Unit->setGeometry(ALeft + ALabelWidth + AEditWidth + 4, ATop + 2, AUnitWidth, 16);
+  ARow.Track->setGeometry(ALeft, ATop + 22, ATrackWidth, 12);
+}

@@ -1,6 +1,7 @@
 // Shapes of the common number row beyond the plain slider: the angle rows
-// (typed -999 to 999, folded into -180 to 180, on a slider or a dial) and the
-// row whose slider bends at a middle value.
+// (typed -999 to 999, folded into -180 to 180, on a slider or a dial), the
+// row whose slider bends at a middle value, and rows placed tighter than the
+// common layout.
 #pragma once
 
 #include <cstdint>
@@ -17,3 +18,8 @@ void MakeFilterWrappingRow(TFilterNumRow& ARow);
 void MakeFilterAngleRow(TFilterNumRow& ARow, int32_t ALeft, int32_t ATop, int32_t ASize);
 // The row's slider puts ACenter at its middle. Fires no change.
 void MakeFilterCentredRow(TFilterNumRow& ARow, float ACenter);
+// The row's controls moved: the caption at (ALeft, ATop) ALabelWidth wide,
+// the edit (AEditWidth) 2 after it, the unit (AUnitWidth) 2 after the edit,
+// the trackbar 22 under the top, ATrackWidth wide.
+void PlaceFilterNumRow(TFilterNumRow& ARow, int32_t ALeft, int32_t ATop, int32_t ALabelWidth,
+                       int32_t AEditWidth, int32_t AUnitWidth, int32_t ATrackWidth);

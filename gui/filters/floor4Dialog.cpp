@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <new>
 
+#include "gui/filters/filterRowShapes.h"
 #include "gui/forms/messageDlgs.h"
 #include "main/files/imageFile.h"
 #include "main/filters/floorReplay.h"
@@ -72,13 +73,6 @@ int32_t DocumentResolution(const CFlt4Core& ACore) {
 void FoldRow(TFilterNumRow& ARow, float AWrap) {
   (void)ARow.Num.SetWraps(nullptr, true, -AWrap, AWrap);
   ARow.Track->SetPosition(ARow.Num.GetPosition());
-}
-
-void PlaceRow(TFilterNumRow& ARow, int32_t ALeft, int32_t ATop, int32_t AWidth) {
-  ARow.Label->setGeometry(ALeft, ATop + 2, 64, 16);
-  ARow.Edit->setGeometry(ALeft + 66, ATop, 40, 20);
-  ARow.Unit->setGeometry(ALeft + 108, ATop + 2, 16, 16);
-  ARow.Track->setGeometry(ALeft, ATop + 22, AWidth, 12);
 }
 
 }  // namespace floor4_dialog
@@ -149,7 +143,7 @@ TFormFloor4::TFormFloor4(QWidget* AOwner)
   for (const SRowSpec& spec : rows) {
     SetupFilterNumRow(*this, *spec.row, this, spec.caption, spec.unit, spec.left, spec.top,
                       spec.width, spec.min, spec.max, spec.value, 4);
-    fl4::PlaceRow(*spec.row, spec.left, spec.top, spec.width);
+    PlaceFilterNumRow(*spec.row, spec.left, spec.top, 64, 40, 16, spec.width);
   }
   fl4::FoldRow(X, 50);
   fl4::FoldRow(Z, 50);
@@ -345,13 +339,8 @@ bool TFormFloor4::CopyResultTo(SFltFloor& ARecord) const {
 }
 
 bool RunFloorDialog(SFltFloor& AParam, CFlt4Core& ACore) {
-  std::unique_ptr<TFormFloor4> form = MakeForm<TFormFloor4>(FilterDialogOwner());
-  if (form == nullptr) return false;
-  if (!form->Attach(ACore)) return false;
-  const int32_t result = ShowFilterModal(*form);
-  (void)ACore.Revert();
-  if (result != mrOk) return false;
-  return form->CopyResultTo(AParam);
+  return ShowFilterForm<TFormFloor4>(
+      ACore, [&AParam](TFormFloor4& AForm) { return AForm.CopyResultTo(AParam); });
 }
 
 bool PrepareFloorLastParams(SFltFloor& AParam, CFlt4Core& ACore) {

@@ -22,15 +22,11 @@ int32_t PercentToRecord(double APercent, double AScale) {
   return int32_t(std::lround(APercent * AScale / 100.0));
 }
 
-// The row's caption, edit and unit moved: caption at (ALeft, ATop) ALabelWidth
-// wide, the edit (AEditWidth) and the unit after it, the trackbar under them
-// ATrackWidth wide.
+// The row's caption, edit and unit moved (the unit 20 wide), the trackbar
+// under them ATrackWidth wide.
 void PlaceRow(TFilterNumRow& ARow, int32_t ALeft, int32_t ATop, int32_t ALabelWidth,
               int32_t AEditWidth, int32_t ATrackWidth) {
-  ARow.Label->setGeometry(ALeft, ATop + 2, ALabelWidth, 16);
-  ARow.Edit->setGeometry(ALeft + ALabelWidth + 2, ATop, AEditWidth, 20);
-  ARow.Unit->setGeometry(ALeft + ALabelWidth + AEditWidth + 4, ATop + 2, 20, 16);
-  ARow.Track->setGeometry(ALeft, ATop + 22, ATrackWidth, 12);
+  PlaceFilterNumRow(ARow, ALeft, ATop, ALabelWidth, AEditWidth, 20, ATrackWidth);
 }
 
 void SetRowEnabled(TFilterNumRow& ARow, bool AEnabled) {
@@ -86,11 +82,7 @@ TFormTiles4::TFormTiles4(QWidget* AOwner)
   GrpShape->setGeometry(240, 104, 96, 64);
   RadS->setGeometry(8, 18, 84, 20);
   RadT->setGeometry(8, 40, 84, 20);
-  FShapeGroup.addButton(RadS, 1);
-  FShapeGroup.addButton(RadT, 0);
-  RadS->setChecked(true);
-  BindChange(*RadS);
-  BindChange(*RadT);
+  BindChoice(FShapeGroup, {{RadS, 1}, {RadT, 0}});
 
   SetupFilterNumRow(*this, W, this, "幅(&W)", "px", 16, 244, 208, 8, 512, 8, 4);
   g4::PlaceRow(W, 16, 244, 52, 48, 208);
@@ -230,11 +222,7 @@ TFormClouds4::TFormClouds4(QWidget* AOwner)
   GrpKind->setGeometry(8, 4, 224, 40);
   RadC->setGeometry(12, 16, 96, 20);
   RadR->setGeometry(112, 16, 96, 20);
-  FKindGroup.addButton(RadC, kClouds4Clouds);
-  FKindGroup.addButton(RadR, kClouds4Rocks);
-  RadC->setChecked(true);
-  BindChange(*RadC);
-  BindChange(*RadR);
+  BindChoice(FKindGroup, {{RadC, kClouds4Clouds}, {RadR, kClouds4Rocks}});
 
   SetupFilterNumRow(*this, C, this, "コントラスト(&N)", "", 16, 48, 208, 1, 1000, 100, 4);
   g4::PlaceRow(C, 16, 48, 96, 48, 208);
@@ -401,11 +389,7 @@ TFormPlasma4::TFormPlasma4(QWidget* AOwner)
   GrpKind->setGeometry(8, 4, 224, 40);
   RadC->setGeometry(12, 16, 96, 20);
   RadG->setGeometry(112, 16, 96, 20);
-  FKindGroup.addButton(RadC, 0);
-  FKindGroup.addButton(RadG, 1);
-  RadC->setChecked(true);
-  BindChange(*RadC);
-  BindChange(*RadG);
+  BindChoice(FKindGroup, {{RadC, 0}, {RadG, 1}});
 
   SetupFilterNumRow(*this, C, this, "コントラスト(&N)", "", 16, 48, 208, 1, 1000, 100, 4);
   g4::PlaceRow(C, 16, 48, 96, 48, 208);

@@ -130,22 +130,18 @@ void TFormGradientMap4::StoreLastParams() {
 }
 
 bool showGradientMap4Dialog(sFltObjGradientMap& AParam, CFlt4Core& ACore) {
-  std::unique_ptr<TFormGradientMap4> form = MakeForm<TFormGradientMap4>(FilterDialogOwner());
-  if (form == nullptr) return false;
-  if (!form->Attach(ACore)) return false;
-  const int32_t result = ShowFilterModal(*form);
-  (void)ACore.Revert();
-  if (result != mrOk) return false;
-  // Confirmed without a usable gradation (an empty collection): there is
-  // nothing to map with.
-  if (form->FCurParam.crsg == nullptr) return false;
-  // The dialog's stops go to the unit, which keeps them until the next
-  // confirmed dialog: the record does not own what it points at.
-  SGradientMap4Last& last = GradientMap4Last();
-  AParam = form->FCurParam;
-  last.gradation = form->TakeGradation();
-  AParam.crsg = last.gradation.get();
-  return true;
+  return ShowFilterForm<TFormGradientMap4>(ACore, [&AParam](TFormGradientMap4& AForm) {
+    // Confirmed without a usable gradation (an empty collection): there is
+    // nothing to map with.
+    if (AForm.FCurParam.crsg == nullptr) return false;
+    // The dialog's stops go to the unit, which keeps them until the next
+    // confirmed dialog: the record does not own what it points at.
+    SGradientMap4Last& last = GradientMap4Last();
+    AParam = AForm.FCurParam;
+    last.gradation = AForm.TakeGradation();
+    AParam.crsg = last.gradation.get();
+    return true;
+  });
 }
 
 bool loadLastGradientMap4Params(sFltObjGradientMap& AParam, CFlt4Core& ACore) {

@@ -30,21 +30,6 @@ SCustom4Last DefaultCustom4Last() {
   return last;
 }
 
-TNumEdit* MakeKernelEdit(QWidget* AParent, int32_t AMaxLen) {
-  auto* edit = new TNumEdit(AParent);
-  edit->setMaxLength(AMaxLen);
-  edit->SetAlignment(TAlignment::taRightJustify);
-  edit->SetFormatString("%1.0f");
-  return edit;
-}
-
-QLabel* MakeKernelLabel(QWidget* AParent, const char* ACaption, int32_t ALeft, int32_t ATop,
-                        int32_t AWidth) {
-  auto* label = new QLabel(QString::fromUtf8(ACaption), AParent);
-  label->setGeometry(ALeft, ATop + 2, AWidth, 16);
-  return label;
-}
-
 int32_t MaskWidth(const CFlt4Core* ACore) {
   return ACore != nullptr ? ACore->MaskRect().x1 - ACore->MaskRect().x0 : 0;
 }
@@ -72,8 +57,8 @@ void resetCustomKernelDefaults() {
 TFormCustom4::TFormCustom4(QWidget* AOwner)
     : TFormFilterPreview(AOwner),
       _EditM_00_(new QWidget(this)),
-      EditS(kernel4_dialogs::MakeKernelEdit(this, 6)),
-      EditO(kernel4_dialogs::MakeKernelEdit(this, 6)) {
+      EditS(MakeFilterNumEdit(this, 6)),
+      EditO(MakeFilterNumEdit(this, 6)) {
   setWindowTitle(QString::fromUtf8("カスタム"));
   resize(344, 420);
   _EditM_00_->setGeometry(16, 248, 40, 20);
@@ -92,7 +77,7 @@ TFormCustom4::TFormCustom4(QWidget* AOwner)
     (void)num.SetValues(0, -999, 999);
     num.SetValueDefault(float(kernel4_dialogs::kDefaultKernel[i]));
     num.SetAmount(1);
-    TNumEdit* edit = kernel4_dialogs::MakeKernelEdit(gridParent, 5);
+    TNumEdit* edit = MakeFilterNumEdit(gridParent, 5);
     edit->setGeometry(_EditM_00_->x() + 42 * (i % 5), _EditM_00_->y() + 28 * (i / 5), 40, 20);
     edit->SetAssociate(&num);
     setTabOrder(previous, edit);
@@ -101,7 +86,7 @@ TFormCustom4::TFormCustom4(QWidget* AOwner)
     BindChange(num);
   }
 
-  QLabel* scaleLabel = kernel4_dialogs::MakeKernelLabel(this, "×(&S)", 16, 388, 36);
+  QLabel* scaleLabel = MakeFilterCaption(this, "×(&S)", 16, 388, 36);
   EditS->setGeometry(56, 388, 56, 20);
   scaleLabel->setBuddy(EditS);
   (void)NumS.SetValues(1, 1, 9999);
@@ -109,7 +94,7 @@ TFormCustom4::TFormCustom4(QWidget* AOwner)
   NumS.SetAmount(1);
   EditS->SetAssociate(&NumS);
   BindChange(NumS);
-  QLabel* offsetLabel = kernel4_dialogs::MakeKernelLabel(this, "±(&O)", 128, 388, 36);
+  QLabel* offsetLabel = MakeFilterCaption(this, "±(&O)", 128, 388, 36);
   EditO->setGeometry(168, 388, 56, 20);
   offsetLabel->setBuddy(EditO);
   (void)NumO.SetValues(0, -9999, 9999);
@@ -169,16 +154,11 @@ void TFormCustom4::StoreLastParams() {
 }
 
 bool showCustom4Dialog(SFilterCustomParams& AParam, CFlt4Core& ACore) {
-  std::unique_ptr<TFormCustom4> form = MakeForm<TFormCustom4>(FilterDialogOwner());
-  if (form == nullptr) return false;
-  if (!form->Attach(ACore)) return false;
-  const int32_t result = ShowFilterModal(*form);
-  (void)ACore.Revert();
-  if (result != mrOk) return false;
-  AParam.head = form->FCurParam;
-  AParam.kernel = form->FCurData;
-  AParam.head.data = reinterpret_cast<const uint8_t*>(&AParam.kernel);
-  return true;
+  return ShowFilterForm<TFormCustom4>(ACore, [&AParam](TFormCustom4& AForm) {
+    AParam.head = AForm.FCurParam;
+    AParam.kernel = AForm.FCurData;
+    AParam.head.data = reinterpret_cast<const uint8_t*>(&AParam.kernel);
+  });
 }
 
 bool loadLastCustom4Params(SFilterCustomParams& AParam, CFlt4Core&) {
@@ -272,17 +252,17 @@ SRadialBlur4Last& RadialBlur4Last() {
 TFormRadialBlur4::TFormRadialBlur4(QWidget* AOwner)
     : TFormFilterOf(AOwner),
       TrackLT(new TTrackArea(this)),
-      EditL(kernel4_dialogs::MakeKernelEdit(this, 6)),
-      EditT(kernel4_dialogs::MakeKernelEdit(this, 6)) {
+      EditL(MakeFilterNumEdit(this, 6)),
+      EditT(MakeFilterNumEdit(this, 6)) {
   setWindowTitle(QString::fromUtf8("ぼかし(ズーム)"));
   resize(344, 388);
-  (void)kernel4_dialogs::MakeKernelLabel(this, "中心", 16, 248, 32);
+  (void)MakeFilterCaption(this, "中心", 16, 248, 32);
   TrackLT->setGeometry(52, 248, 89, 89);
   TrackLT->SetFocusControl(EditL);
-  QLabel* xLabel = kernel4_dialogs::MakeKernelLabel(this, "&X", 152, 248, 20);
+  QLabel* xLabel = MakeFilterCaption(this, "&X", 152, 248, 20);
   EditL->setGeometry(176, 248, 48, 20);
   xLabel->setBuddy(EditL);
-  QLabel* yLabel = kernel4_dialogs::MakeKernelLabel(this, "&Y", 152, 276, 20);
+  QLabel* yLabel = MakeFilterCaption(this, "&Y", 152, 276, 20);
   EditT->setGeometry(176, 276, 48, 20);
   yLabel->setBuddy(EditT);
   (void)NumL.SetValues(0, -128, 128);

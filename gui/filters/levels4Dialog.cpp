@@ -47,11 +47,8 @@ class TKeepUpdateNow {
 
 TNumEdit* MakeEdit(QWidget* AParent, TNumMngr& ANum, int32_t ALeft, int32_t ATop,
                    const char* AFormat) {
-  auto* e = new TNumEdit(AParent);
+  TNumEdit* e = MakeFilterNumEdit(AParent, 4, AFormat);
   e->setGeometry(ALeft, ATop, 48, 20);
-  e->setMaxLength(4);
-  e->SetAlignment(TAlignment::taRightJustify);
-  e->SetFormatString(AFormat);
   e->SetAssociate(&ANum);
   return e;
 }
@@ -72,9 +69,7 @@ SLevels4Last& Levels4Last() {
 TFormLevels4::TFormLevels4(QWidget* AOwner) : TFormFilterOf(AOwner) {
   setWindowTitle(QString::fromUtf8("レベル補正"));
   resize(424, 240);
-  ButtonOK->setGeometry(320, 8, 88, 20);
-  ButtonCancel->setGeometry(320, 40, 88, 20);
-  PlacePreviewSwitch(320);
+  PlaceButtonColumn(320);
 
   levels4dlg::SetupNum(NumIMin, 0, 255, levels4dlg::kBlack, 1);
   levels4dlg::SetupNum(NumIMid, 0.01f, 1.99f, 1.0f, 0.01f);

@@ -50,16 +50,11 @@ void SetCellColor(TPickerColorCell& ACell, uint32_t AColor) {
 
 void SetupEditRow(TFormFilter& AForm, TLightEditRow& ARow, QWidget* AParent, const char* ACaption,
                   const char* AUnit, int32_t ALeft, int32_t ATop, float AMin, float AMax) {
-  ARow.Label = new QLabel(QString::fromUtf8(ACaption), AParent);
-  ARow.Label->setGeometry(ALeft, ATop + 2, 44, 16);
-  ARow.Edit = new TNumEdit(AParent);
+  ARow.Label = MakeFilterCaption(AParent, ACaption, ALeft, ATop, 44);
+  ARow.Edit = MakeFilterNumEdit(AParent, 5);
   ARow.Edit->setGeometry(ALeft + 44, ATop, 48, 20);
-  ARow.Edit->setMaxLength(5);
-  ARow.Edit->SetAlignment(TAlignment::taRightJustify);
-  ARow.Edit->SetFormatString("%1.0f");
   ARow.Label->setBuddy(ARow.Edit);
-  ARow.Unit = new QLabel(QString::fromUtf8(AUnit), AParent);
-  ARow.Unit->setGeometry(ALeft + 96, ATop + 2, 16, 16);
+  ARow.Unit = MakeFilterCaption(AParent, AUnit, ALeft + 96, ATop, 16);
   (void)ARow.Num.SetValues(0, AMin, AMax);
   ARow.Num.SetAmount(1);
   ARow.Edit->SetAssociate(&ARow.Num);
@@ -475,9 +470,7 @@ TFormLighting4::TFormLighting4(QWidget* AOwner)
       ButtonD(new QPushButton(QString::fromUtf8("初期値(&D)"), this)) {
   setWindowTitle(QString::fromUtf8("照明"));
   resize(448, 380);
-  ButtonOK->setGeometry(344, 8, 88, 20);
-  ButtonCancel->setGeometry(344, 40, 88, 20);
-  PlacePreviewSwitch(344);
+  PlaceButtonColumn(344);
   ButtonD->setGeometry(344, 104, 88, 20);
   FPreview->setGeometry(16, 8, 208, 208);
   FLight->setGeometry(240, 8, 88, 208);
@@ -726,16 +719,11 @@ void TFormLighting4::StoreLastParams() {
 }
 
 bool showLighting4Dialog(SFilterLightParams& AParam, CFlt4Core& ACore) {
-  std::unique_ptr<TFormLighting4> form = MakeForm<TFormLighting4>(FilterDialogOwner());
-  if (form == nullptr) return false;
-  if (!form->Attach(ACore)) return false;
-  const int32_t result = ShowFilterModal(*form);
-  (void)ACore.Revert();
-  if (result != mrOk) return false;
-  AParam.head = form->FCurParam;
-  AParam.light = form->FCurData;
-  AParam.head.data = reinterpret_cast<const uint8_t*>(&AParam.light);
-  return true;
+  return ShowFilterForm<TFormLighting4>(ACore, [&AParam](TFormLighting4& AForm) {
+    AParam.head = AForm.FCurParam;
+    AParam.light = AForm.FCurData;
+    AParam.head.data = reinterpret_cast<const uint8_t*>(&AParam.light);
+  });
 }
 
 bool loadLastLighting4Params(SFilterLightParams& AParam, CFlt4Core&) {

@@ -15,9 +15,7 @@ TFormThreshold4::TFormThreshold4(QWidget* AOwner) : TFormFilterOf(AOwner) {
   setWindowTitle(QString::fromUtf8("モノクロ 2 階調"));
   // The histogram is 258 wide: the buttons stand right of it.
   resize(376, 164);
-  ButtonOK->setGeometry(280, 8, 88, 20);
-  ButtonCancel->setGeometry(280, 40, 88, 20);
-  PlacePreviewSwitch(280);
+  PlaceButtonColumn(280);
   _HistogramY = new QWidget(this);
   _HistogramY->setGeometry(8, 8, 258, 102);
   HistogramY = CHistogram::CreateLocated(this, *_HistogramY);

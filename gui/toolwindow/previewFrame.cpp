@@ -93,7 +93,11 @@ TPreviewFrame::TPreviewFrame(QWidget* AOwner)
   Track1->OnChange = [this](QWidget& ASender) { ValueChange(&ASender); };
   Track1->installEventFilter(this);
 
-  FGeo.SetPaintBox(PaintBox1->width(), PaintBox1->height());
+  ResetEmptyView(PaintBox1->width(), PaintBox1->height());
+}
+
+void TPreviewFrame::ResetEmptyView(int32_t APaintW, int32_t APaintH) {
+  FGeo.SetPaintBox(APaintW, APaintH);
   FGeo.SetSource(FGeo.PaintW - 2, FGeo.PaintH - 2, false);
   FGeo.SpanW = FGeo.ViewW;
   FGeo.SpanH = FGeo.ViewH;

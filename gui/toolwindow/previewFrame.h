@@ -106,6 +106,10 @@ class TPreviewFrame : public QWidget {
   void ComposeView(bool ANearest);
   // The images after the geometry's sizes.
   void ResizeImages();
+  // The state before any Attach: a paint box of APaintW x APaintH, no
+  // source, the span as large as the view, the images sized for it and the
+  // layout taken as done for the frame's present size.
+  void ResetEmptyView(int32_t APaintW, int32_t APaintH);
   void PlaceZoomRow(int32_t AHeight);
   // The layout for the frame's size, once per size.
   void Relayout();

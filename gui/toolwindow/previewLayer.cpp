@@ -24,13 +24,7 @@ TPreviewLayer::TPreviewLayer(QWidget* AOwner)
   Label2->setBuddy(ComboBox1);
   PaintBox1->setGeometry(0, 28, 192, 192);
   PlaceZoomRow(244);
-  FGeo.SetPaintBox(192, 192);
-  FGeo.SetSource(FGeo.PaintW - 2, FGeo.PaintH - 2, false);
-  FGeo.SpanW = FGeo.ViewW;
-  FGeo.SpanH = FGeo.ViewH;
-  (void)FViewTC.Resize(FGeo.PaintW, FGeo.PaintH);
-  ResizeImages();
-  FLaidOutSize = size();
+  ResetEmptyView(192, 192);
   QObject::connect(ComboBox1, &QComboBox::activated, this, [this](int) {
     ComboBox1Change();
     if (OnTargetChange) OnTargetChange();

@@ -20,6 +20,14 @@ float PreviewClamp01(float AValue) {
   return std::clamp(AValue, 0.0f, 1.0f);
 }
 
+// The first source pixel of a span ASpan long along a source ASource long:
+// AValue kept from 0 to ASource - ASpan, the upper end winning when the span
+// is the longer.
+int32_t PreviewSourceStart(int32_t AValue, int32_t ASource, int32_t ASpan) {
+  const int32_t v = std::max(AValue, 0);
+  return std::min(v, ASource - ASpan);
+}
+
 }  // namespace
 
 // With lo and hi the zoom factors of the range ends and k = (hi - 1) / (1 - lo),
@@ -79,23 +87,11 @@ void TPreviewFrameGeometry::SetViewHeight(int32_t AValue) {
 }
 
 void TPreviewFrameGeometry::SetSourceLeft(int32_t AValue) {
-  if (!HasLayer) {
-    FSrcPos.x = 0;
-    return;
-  }
-  int32_t v = std::max(AValue, 0);
-  if (v > SourceW - SpanW) v = SourceW - SpanW;
-  FSrcPos.x = v;
+  FSrcPos.x = HasLayer ? PreviewSourceStart(AValue, SourceW, SpanW) : 0;
 }
 
 void TPreviewFrameGeometry::SetSourceTop(int32_t AValue) {
-  if (!HasLayer) {
-    FSrcPos.y = 0;
-    return;
-  }
-  int32_t v = std::max(AValue, 0);
-  if (v > SourceH - SpanH) v = SourceH - SpanH;
-  FSrcPos.y = v;
+  FSrcPos.y = HasLayer ? PreviewSourceStart(AValue, SourceH, SpanH) : 0;
 }
 
 void TPreviewFrameGeometry::Zoom(float APercent) {

@@ -139,13 +139,18 @@ inline bool TestAddBlue(sFlt4Params* p, const void* obj, int32_t len) {
   return true;
 }
 
-// Inverts the upper half of the rectangle, then runs out of memory.
-inline bool TestRunsOutHalfWay(sFlt4Params* p, const void* obj, int32_t len) {
-  if (!CheckFlt4Params(p) || len != 0) return false;
+// The upper half of the filter's rectangle inverted from the flow image.
+inline void InvertUpperHalf(sFlt4Params* p) {
   const int32_t half = p->dstRect.y0 + (p->dstRect.y1 - p->dstRect.y0) / 2;
   for (int32_t y = p->dstRect.y0; y < half; ++y)
     for (int32_t x = p->dstRect.x0; x < p->dstRect.x1; ++x)
       p->layerTC->setPixel(x, y, p->flowTC->getColor(x, y) ^ 0x00FFFFFFu);
+}
+
+// Inverts the upper half of the rectangle, then runs out of memory.
+inline bool TestRunsOutHalfWay(sFlt4Params* p, const void* obj, int32_t len) {
+  if (!CheckFlt4Params(p) || len != 0) return false;
+  InvertUpperHalf(p);
   (void)obj;
   throw std::bad_alloc();
 }
@@ -153,10 +158,7 @@ inline bool TestRunsOutHalfWay(sFlt4Params* p, const void* obj, int32_t len) {
 // Inverts the upper half of the rectangle, then gives up.
 inline bool TestGivesUpHalfWay(sFlt4Params* p, const void* obj, int32_t len) {
   if (!CheckFlt4Params(p) || len != 0) return false;
-  const int32_t half = p->dstRect.y0 + (p->dstRect.y1 - p->dstRect.y0) / 2;
-  for (int32_t y = p->dstRect.y0; y < half; ++y)
-    for (int32_t x = p->dstRect.x0; x < p->dstRect.x1; ++x)
-      p->layerTC->setPixel(x, y, p->flowTC->getColor(x, y) ^ 0x00FFFFFFu);
+  InvertUpperHalf(p);
   (void)obj;
   return false;
 }

@@ -23,6 +23,7 @@
 #include "support/eventPackets.h"
 #include "tests/filters/coreFixture.h"
 #include "tests/filters/filterSession.h"
+#include "tests/filters/floorRecordSample.h"
 
 namespace filter_commands_test {
 
@@ -128,30 +129,6 @@ bool ShowLight(SFilterLightParams& AParam, CFlt4Core& ACore) {
 }
 // The floor of both file textures; the dialog loads them into the command's
 // two images.
-SFltFloor FloorRecord(const TMTC* ACeiling, const TMTC* AGround) {
-  SFltFloor r{};
-  InitFltFloor(r);
-  SFltFloorParam& f = r.sfloor;
-  f.x = 23;
-  f.y = 18.0f;
-  f.z = 41;
-  f.head = 0.4f;
-  f.pitch = -0.15f;
-  f.eye2scr = 70;
-  f.skyheight = 45;
-  f.alpha = 80;
-  f.farcol.all = 0xFF5070A0u;
-  f.texEnbFlag = 3;
-  f.texTypeFlag = 3;
-  f.drawfar = 1;
-  f.version = 3;
-  f.maxfar = 40;
-  f.tex0w = f.tex1w = 64;
-  f.tex0h = f.tex1h = 32;
-  r.stex[0] = SFltTexture{72, ACeiling, u"/textures/ceiling.png"};
-  r.stex[1] = SFltTexture{350, AGround, u"/textures/ground.png"};
-  return r;
-}
 bool ShowFloor(SFltFloor& AParam, CFlt4Core& ACore) {
   const TMTC* images[2] = {AParam.stex[0].tc, AParam.stex[1].tc};
   Fake().floorImages[0] = images[0];
@@ -162,7 +139,7 @@ bool ShowFloor(SFltFloor& AParam, CFlt4Core& ACore) {
     const std::unique_ptr<TMTC> loaded = filtertest::PatternImage(64, 32, uint32_t(41 + i));
     if (!image->Resize(64, 32) || !image->CopyFrom(*loaded)) return false;
   }
-  const SFltFloor preview = FloorRecord(images[0], images[1]);
+  const SFltFloor preview = filtertest::SampleFileFloorRecord(images[0], images[1]);
   if (!PlayDialog(ACore, &preview, kFltFloorSize)) return false;
   AParam = preview;
   return true;
@@ -483,7 +460,7 @@ TEST_F(FilterCommands, SpecialRecordsFilterAndRecordAsTheirRuns) {
         EXPECT_NE(Fake().floorImages[0], Fake().floorImages[1]);
         const std::unique_ptr<TMTC> ceiling = filtertest::PatternImage(64, 32, 41);
         const std::unique_ptr<TMTC> ground = filtertest::PatternImage(64, 32, 42);
-        const SFltFloor floor = FloorRecord(ceiling.get(), ground.get());
+        const SFltFloor floor = filtertest::SampleFileFloorRecord(ceiling.get(), ground.get());
         ASSERT_TRUE(runFilterFloor(*twin.window, twin.flow(), 0, floor));
         break;
       }

@@ -25,6 +25,7 @@
 #include "main/raster/channel.h"
 #include "main/raster/tmtc.h"
 #include "tests/filters/filterSession.h"
+#include "tests/filters/floorRecordSample.h"
 #include "tests/filters/sessionBase.h"
 
 namespace filtertest {
@@ -81,46 +82,18 @@ class CGenerateSession : public CSessionBase {
     return d;
   }
 
-  // The floor's record for textures of both kinds: AFromFile says which
-  // come from image files (bit 0 the ceiling, bit 1 the floor).
-  static SFltFloor FloorRecord(uint8_t AFromFile) {
-    SFltFloor r;
-    InitFltFloor(r);
-    SFltFloorParam& f = r.sfloor;
-    f.x = 23;
-    f.y = 18.0f;
-    f.z = 41;
-    f.head = 0.4f;
-    f.pitch = -0.15f;
-    f.eye2scr = 70;
-    f.skyheight = 45;
-    f.alpha = 80;
-    f.farcol.all = 0xFF5070A0u;
-    f.texEnbFlag = 3;
-    f.texTypeFlag = AFromFile;
-    f.drawfar = 1;
-    f.version = 3;
-    f.maxfar = 40;
-    r.stex[0].dpi = 72;
-    r.stex[1].dpi = 350;
-    return r;
-  }
-
   // The floor with file textures, or with the texture the replay makes from
   // the layer's filter rectangle.
   bool Floor(int32_t AIndex, bool AFromFiles) {
     TPaper& p = *paper_;
     TFlowImage& flow = p.FlowImage();
-    SFltFloor rec = FloorRecord(AFromFiles ? 3 : 0);
     if (AFromFiles) {
       const std::unique_ptr<TMTC> ceiling = PatternImage(kTexW, kTexH, 41);
       const std::unique_ptr<TMTC> ground = PatternImage(kTexW, kTexH, 42);
-      rec.sfloor.tex0w = rec.sfloor.tex1w = kTexW;
-      rec.sfloor.tex0h = rec.sfloor.tex1h = kTexH;
-      rec.stex[0] = SFltTexture{72, ceiling.get(), u"/textures/ceiling.png"};
-      rec.stex[1] = SFltTexture{350, ground.get(), u"/textures/ground.png"};
-      return runFilterFloor(*window_, flow, AIndex, rec);
+      return runFilterFloor(*window_, flow, AIndex,
+                            SampleFileFloorRecord(ceiling.get(), ground.get()));
     }
+    SFltFloor rec = SampleFloorRecord(0);
     // The layer as the player binds it before it makes the texture.
     (void)p.SetFlow(flow, AIndex, false);
     sRect r{};

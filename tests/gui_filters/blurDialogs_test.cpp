@@ -38,14 +38,9 @@
 #include "main/ui/uiClock.h"
 #include "support/qtApp.h"
 #include "support/scriptedDialogs.h"
+#include "tests/gui_filters/filterDialogFixture.h"
 
 namespace blur_dialogs_test {
-
-// The new layer's dialog confirms its defaults.
-class NewLayerAnswer : public ILayerDialogs {
- public:
-  bool ExecuteNewLayerDialog(TNewLayerValue&) override { return true; }
-};
 
 // Every tile of the layer: committed or not, and the committed bytes.
 std::vector<uint8_t> TileBytes(const CBlockImage& AImage) {
@@ -93,7 +88,7 @@ constexpr uint32_t kStartMs = 5000;
 
 // A recorded document of 64 x 48 whose active layer holds varied pixels; the
 // millisecond clock stands still until a test moves it.
-class BlurDialogs : public ::testing::Test {
+class BlurDialogs : public filterdialogtest::FilterDialogTest {
  protected:
   void SetUp() override {
     testsupport::EnsureQtApp();
@@ -105,26 +100,13 @@ class BlurDialogs : public ::testing::Test {
     Difuse4Last() = SDifuse4Last{};
     Emboss4Last() = SEmboss4Last{};
     ColorHalftone4Last() = SColorHalftone4Last{};
-    window_ = std::make_unique<TDrawWindow>(settings_);
-    window_->SetLayerDialogs(dialogs_);
-    TPaper& p = *window_->paper();
-    ASSERT_TRUE(p.eventEditCreate("doc", p.FlowImage(), 64, 48, 72, false, false));
-    ASSERT_TRUE(p.startPaintModeQR5());
-    ASSERT_TRUE(window_->createLayerDlg());
-    TMTC image(64, 48);
-    for (int32_t y = 0; y < 48; ++y)
-      for (int32_t x = 0; x < 64; ++x)
-        image.pixelAt(0, y)[x] =
-            sBGRA{uint8_t(x * 4), uint8_t(y * 5), uint8_t((x * 7) ^ (y * 3)), uint8_t(255)};
-    ASSERT_TRUE(p.eventLayerPaste(p.FlowImage(), p.ActiveLayer(), image, nullptr, u"", true));
+    ASSERT_NO_FATAL_FAILURE(MakeDocument());
+    ASSERT_NO_FATAL_FAILURE(PasteVariedPixels());
   }
-  TPaper& paper() { return *window_->paper(); }
   CLayerData& layer() { return *paper().getActiveLayerData(); }
   std::vector<uint8_t> LayerBytes() { return TileBytes(*layer().Image()); }
   CFlt4Core& Core(fptrFilter4 AFilter) {
-    core_ = std::make_unique<CFlt4Core>(*window_->FilterWindow(), paper().FlowImage(),
-                                        paper().ActiveLayer(), AFilter, true);
-    EXPECT_TRUE(core_->CheckParams());
+    core_ = FilterDialogTest::Core(AFilter);
     return *core_;
   }
   // A dialog attached to the core and shown (its first preview computed),
@@ -152,9 +134,6 @@ class BlurDialogs : public ::testing::Test {
   }
 
   TManualClock clock_{kStartMs};
-  SRenderSettings settings_;
-  NewLayerAnswer dialogs_;
-  std::unique_ptr<TDrawWindow> window_;
   std::unique_ptr<CFlt4Core> core_;
 };
 

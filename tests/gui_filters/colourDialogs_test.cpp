@@ -24,13 +24,9 @@
 #include "main/ui/uiClock.h"
 #include "support/qtApp.h"
 #include "support/scriptedDialogs.h"
+#include "tests/gui_filters/filterDialogFixture.h"
 
 namespace colour_dialogs_test {
-
-class NewLayerAnswer : public ILayerDialogs {
- public:
-  bool ExecuteNewLayerDialog(TNewLayerValue&) override { return true; }
-};
 
 // The application shell with a gradation collection of the test's choosing
 // (none: nullptr); everything else as the shell it covers.
@@ -80,7 +76,7 @@ std::vector<uint32_t> LayerDump(const CLayerData& ALayer) {
 // A recorded document of 64 x 48 with one painted raster layer over the
 // background; the toolkit's clock stands still until a test moves it; every
 // remembered value starts at its default.
-class ColourDialogs : public ::testing::Test {
+class ColourDialogs : public filterdialogtest::FilterDialogTest {
  protected:
   void SetUp() override {
     testsupport::EnsureQtApp();
@@ -89,27 +85,14 @@ class ColourDialogs : public ::testing::Test {
     HueSaturation4Last() = SHueSaturation4Last{};
     Posterize4Last() = SPosterize4Last{};
     GradientMap4Last() = SGradientMap4Last{};
-    window_ = std::make_unique<TDrawWindow>(settings_);
-    window_->SetLayerDialogs(dialogs_);
-    TPaper& p = *window_->paper();
-    ASSERT_TRUE(p.eventEditCreate("doc", p.FlowImage(), 64, 48, 72, false, false));
-    ASSERT_TRUE(p.startPaintModeQR5());
-    ASSERT_TRUE(window_->createLayerDlg());
+    ASSERT_NO_FATAL_FAILURE(MakeDocument());
     CBlockVMTC& img = *layer().Image();
     for (int32_t y = 0; y < 48; ++y)
       for (int32_t x = 0; x < 64; ++x)
         img.setPixel(x, y, 0xFF000000u | uint32_t(x * 4) << 16 | uint32_t(y * 5) << 8 | 0x40u);
   }
   void TearDown() override { GradientMap4Last() = SGradientMap4Last{}; }
-  TPaper& paper() { return *window_->paper(); }
   CLayerData& layer() { return *paper().getActiveLayerData(); }
-
-  std::unique_ptr<CFlt4Core> Core(fptrFilter4 AFilter) {
-    auto core = std::make_unique<CFlt4Core>(*window_->FilterWindow(), paper().FlowImage(),
-                                            paper().ActiveLayer(), AFilter, true);
-    EXPECT_TRUE(core->CheckParams());
-    return core;
-  }
 
   // Opens a dialog through its show function on a fresh core of AFilter;
   // AStep plays the user and answers the modal result.
@@ -125,9 +108,6 @@ class ColourDialogs : public ::testing::Test {
   }
 
   TManualClock clock_{1000};
-  SRenderSettings settings_;
-  NewLayerAnswer dialogs_;
-  std::unique_ptr<TDrawWindow> window_;
 };
 
 int Ok(TFormFilter& AForm) {

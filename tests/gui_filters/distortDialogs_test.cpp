@@ -32,13 +32,9 @@
 #include "main/ui/uiClock.h"
 #include "support/qtApp.h"
 #include "support/scriptedDialogs.h"
+#include "tests/gui_filters/filterDialogFixture.h"
 
 namespace distort_dialogs_test {
-
-class NewLayerAnswer : public ILayerDialogs {
- public:
-  bool ExecuteNewLayerDialog(TNewLayerValue&) override { return true; }
-};
 
 constexpr TColor32 kForeground = MakeColor32(30, 20, 10, 255);
 constexpr TColor32 kBackground = MakeColor32(100, 150, 200, 255);
@@ -58,7 +54,7 @@ bool Previewed(TForm& f) {
 
 // A recorded document with one raster layer over the background, the tool
 // window's colours fixed, every dialog's remembered values at their start.
-class DistortDialogs : public ::testing::Test {
+class DistortDialogs : public filterdialogtest::FilterDialogTest {
  protected:
   void SetUp() override {
     testsupport::EnsureQtApp();
@@ -74,23 +70,16 @@ class DistortDialogs : public ::testing::Test {
   }
   void TearDown() override { SetFilterToolColors(nullptr); }
 
+  // The core goes before the window it works in.
   void MakeDocument(int32_t w, int32_t h) {
     core_.reset();
-    window_ = std::make_unique<TDrawWindow>(settings_);
-    window_->SetLayerDialogs(dialogs_);
-    TPaper& p = *window_->paper();
-    ASSERT_TRUE(p.eventEditCreate("doc", p.FlowImage(), w, h, 72, false, false));
-    ASSERT_TRUE(p.startPaintModeQR5());
-    ASSERT_TRUE(window_->createLayerDlg());
+    FilterDialogTest::MakeDocument(w, h);
   }
   static void SetToolColors(TColor32 fg, TColor32 bg) {
     SetFilterToolColors([fg, bg] { return SFilterToolColors{fg.bgra(), bg.bgra()}; });
   }
-  TPaper& paper() { return *window_->paper(); }
   CFlt4Core& core(fptrFilter4 filter) {
-    core_ = std::make_unique<CFlt4Core>(*window_->FilterWindow(), paper().FlowImage(),
-                                        paper().ActiveLayer(), filter, true);
-    EXPECT_TRUE(core_->CheckParams());
+    core_ = Core(filter);
     return *core_;
   }
 
@@ -109,9 +98,6 @@ class DistortDialogs : public ::testing::Test {
     return int(mrOk);
   }
 
-  SRenderSettings settings_;
-  NewLayerAnswer dialogs_;
-  std::unique_ptr<TDrawWindow> window_;
   std::unique_ptr<CFlt4Core> core_;
   TManualClock clock_{5000};
 };

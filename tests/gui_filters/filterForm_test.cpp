@@ -30,6 +30,7 @@
 #include "support/eventPackets.h"
 #include "support/qtApp.h"
 #include "support/scriptedDialogs.h"
+#include "tests/gui_filters/filterDialogFixture.h"
 #include "tests/filters/coreFixture.h"
 
 namespace filter_form_test {
@@ -37,10 +38,7 @@ namespace filter_form_test {
 using filtertest::STileDump;
 using filtertest::Tiles;
 
-class NewLayerAnswer : public ILayerDialogs {
- public:
-  bool ExecuteNewLayerDialog(TNewLayerValue&) override { return true; }
-};
+using filterdialogtest::NewLayerAnswer;
 
 // A recorded document of 64 x 48 whose active layer holds varied pixels.
 struct SDocument {

@@ -23,6 +23,7 @@
 #include "main/ui/uiClock.h"
 #include "support/qtApp.h"
 #include "support/scriptedDialogs.h"
+#include "tests/gui_filters/filterDialogFixture.h"
 
 namespace levels_dialogs_test {
 
@@ -37,11 +38,6 @@ bool CountedThreshold(sFlt4Params* p, const void* o, int32_t l) {
   ++gFilterRuns;
   return FilterThreshold4(p, o, l);
 }
-
-class NewLayerAnswer : public ILayerDialogs {
- public:
-  bool ExecuteNewLayerDialog(TNewLayerValue&) override { return true; }
-};
 
 using TBytes = std::array<uint8_t, 4>;
 TBytes Bytes(const LDATA& d) {
@@ -82,21 +78,15 @@ void LeaveEdit(QWidget& AEdit) {
 // A recorded document of 64 x 48 with one raster layer over the background
 // (transparent until painted), the test clock and the remembered values of
 // both dialogs at their program-start state.
-class LevelsDialogs : public ::testing::Test {
+class LevelsDialogs : public filterdialogtest::FilterDialogTest {
  protected:
   void SetUp() override {
     testsupport::EnsureQtApp();
     Levels4Last() = SLevels4Last{};
     Threshold4Last() = SThreshold4Last{};
     gFilterRuns = 0;
-    window_ = std::make_unique<TDrawWindow>(settings_);
-    window_->SetLayerDialogs(dialogs_);
-    TPaper& p = *window_->paper();
-    ASSERT_TRUE(p.eventEditCreate("doc", p.FlowImage(), 64, 48, 72, false, false));
-    ASSERT_TRUE(p.startPaintModeQR5());
-    ASSERT_TRUE(window_->createLayerDlg());
+    ASSERT_NO_FATAL_FAILURE(MakeDocument());
   }
-  TPaper& paper() { return *window_->paper(); }
 
   // Every pixel of the layer from AColor (x, y); the flow image takes them.
   void Paint(const std::function<Cardinal(int32_t, int32_t)>& AColor) {
@@ -114,12 +104,6 @@ class LevelsDialogs : public ::testing::Test {
   void PaintSpread() {
     Paint([](int32_t x, int32_t y) { return Bgra(40 + x * 160 / 63, 10 + y % 11, 100, 255); });
   }
-  std::unique_ptr<CFlt4Core> Core(fptrFilter4 AFilter) {
-    auto core = std::make_unique<CFlt4Core>(*window_->FilterWindow(), paper().FlowImage(),
-                                            paper().ActiveLayer(), AFilter, true);
-    EXPECT_TRUE(core->CheckParams());
-    return core;
-  }
   std::unique_ptr<TFormLevels4> Levels(CFlt4Core& ACore) {
     auto form = std::make_unique<TFormLevels4>();
     EXPECT_TRUE(form->Attach(ACore));
@@ -132,9 +116,6 @@ class LevelsDialogs : public ::testing::Test {
   }
 
   TManualClock clock_{1000};
-  SRenderSettings settings_;
-  NewLayerAnswer dialogs_;
-  std::unique_ptr<TDrawWindow> window_;
 };
 
 // ---- Levels

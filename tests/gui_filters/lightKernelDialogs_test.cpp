@@ -20,15 +20,11 @@
 #include "main/ui/uiClock.h"
 #include "support/qtApp.h"
 #include "support/scriptedDialogs.h"
+#include "tests/gui_filters/filterDialogFixture.h"
 
 namespace light_kernel_dialogs_test {
 
 constexpr double kRad = std::numbers::pi / 180.0;
-
-class NewLayerAnswer : public ILayerDialogs {
- public:
-  bool ExecuteNewLayerDialog(TNewLayerValue&) override { return true; }
-};
 
 // The document previews the lighting dialog runs (it has no preview pane).
 int gLightingRuns = 0;
@@ -39,7 +35,7 @@ bool CountingLighting(sFlt4Params* param, const void* obj, int32_t len) {
 
 // A recorded document of 64 x 48 with one raster layer over the background;
 // every remembered value these dialogs keep back at its start.
-class LightKernelDialogs : public ::testing::Test {
+class LightKernelDialogs : public filterdialogtest::FilterDialogTest {
  protected:
   void SetUp() override {
     testsupport::EnsureQtApp();
@@ -47,24 +43,9 @@ class LightKernelDialogs : public ::testing::Test {
     resetCustomKernelDefaults();
     RadialBlur4Last() = SRadialBlur4Last{};
     gLightingRuns = 0;
-    window_ = std::make_unique<TDrawWindow>(settings_);
-    window_->SetLayerDialogs(dialogs_);
-    TPaper& p = *window_->paper();
-    ASSERT_TRUE(p.eventEditCreate("doc", p.FlowImage(), 64, 48, 72, false, false));
-    ASSERT_TRUE(p.startPaintModeQR5());
-    ASSERT_TRUE(window_->createLayerDlg());
-  }
-  TPaper& paper() { return *window_->paper(); }
-  std::unique_ptr<CFlt4Core> Core(fptrFilter4 AFilter) {
-    auto core = std::make_unique<CFlt4Core>(*window_->FilterWindow(), paper().FlowImage(),
-                                            paper().ActiveLayer(), AFilter, true);
-    EXPECT_TRUE(core->CheckParams());
-    return core;
+    ASSERT_NO_FATAL_FAILURE(MakeDocument());
   }
 
-  SRenderSettings settings_;
-  NewLayerAnswer dialogs_;
-  std::unique_ptr<TDrawWindow> window_;
 };
 
 // ---- Lighting

@@ -13,33 +13,19 @@
 #include "main/paper/flowImage.h"
 #include "support/qtApp.h"
 #include "support/scriptedDialogs.h"
+#include "tests/gui_filters/filterDialogFixture.h"
 
 namespace mosaic4_dialog_test {
 
-// The new layer's dialog confirms its defaults.
-class NewLayerAnswer : public ILayerDialogs {
- public:
-  bool ExecuteNewLayerDialog(TNewLayerValue&) override { return true; }
-};
-
 // A recorded document of 64 x 48 with one raster layer over the background.
-class Mosaic4Dialog : public ::testing::Test {
+class Mosaic4Dialog : public filterdialogtest::FilterDialogTest {
  protected:
   void SetUp() override {
     testsupport::EnsureQtApp();
     Mosaic4Last() = SMosaic4Last{};
-    window_ = std::make_unique<TDrawWindow>(settings_);
-    window_->SetLayerDialogs(dialogs_);
-    TPaper& p = *window_->paper();
-    ASSERT_TRUE(p.eventEditCreate("doc", p.FlowImage(), 64, 48, 72, false, false));
-    ASSERT_TRUE(p.startPaintModeQR5());
-    ASSERT_TRUE(window_->createLayerDlg());
+    ASSERT_NO_FATAL_FAILURE(MakeDocument());
   }
-  TPaper& paper() { return *window_->paper(); }
 
-  SRenderSettings settings_;
-  NewLayerAnswer dialogs_;
-  std::unique_ptr<TDrawWindow> window_;
 };
 
 TEST_F(Mosaic4Dialog, OkGivesTheRememberedSizeAndRemembersTheNewOne) {

@@ -42,6 +42,7 @@
 #include "support/qtApp.h"
 #include "support/screenCheck.h"
 #include "support/scriptedDialogs.h"
+#include "tests/gui_filters/filterDialogFixture.h"
 #include "tests/screen/dialogScreen.h"
 
 namespace filterDialogsScreen_test {
@@ -58,12 +59,6 @@ constexpr QPoint kBackgroundSpot(232, 150);
 // beyond the shading of a button face or an edit's base, within reach of
 // every border and caption.
 constexpr int kDrawnDistance = 40;
-
-// The new layer's dialog confirms its defaults.
-class NewLayerAnswer : public ILayerDialogs {
- public:
-  bool ExecuteNewLayerDialog(TNewLayerValue&) override { return true; }
-};
 
 // The caption of a label or button; empty for other controls.
 QString CaptionOf(const QWidget& AWidget) {
@@ -236,25 +231,15 @@ void ExpectRowTexts(const TFilterNumRow& ARow, const char* ACaption, const char*
 
 // A recorded document of 64 x 48 whose active layer holds varied pixels, and
 // the remembered values of the dialogs at their defaults.
-class FilterDialogsScreen : public ::testing::Test {
+class FilterDialogsScreen : public filterdialogtest::FilterDialogTest {
  protected:
   void SetUp() override {
     GaussianBlur4Last() = SGaussianBlur4Last{};
     Emboss4Last() = SEmboss4Last{};
     Noise4Last() = SNoise4Last{};
     Mosaic4Last() = SMosaic4Last{};
-    window_ = std::make_unique<TDrawWindow>(settings_);
-    window_->SetLayerDialogs(dialogs_);
-    TPaper& p = *window_->paper();
-    ASSERT_TRUE(p.eventEditCreate("doc", p.FlowImage(), 64, 48, 72, false, false));
-    ASSERT_TRUE(p.startPaintModeQR5());
-    ASSERT_TRUE(window_->createLayerDlg());
-    TMTC image(64, 48);
-    for (int32_t y = 0; y < 48; ++y)
-      for (int32_t x = 0; x < 64; ++x)
-        image.pixelAt(0, y)[x] =
-            sBGRA{uint8_t(x * 4), uint8_t(y * 5), uint8_t((x * 7) ^ (y * 3)), uint8_t(255)};
-    ASSERT_TRUE(p.eventLayerPaste(p.FlowImage(), p.ActiveLayer(), image, nullptr, u"", true));
+    ASSERT_NO_FATAL_FAILURE(MakeDocument());
+    ASSERT_NO_FATAL_FAILURE(PasteVariedPixels());
   }
 
   // The dialog opened by its show function on a core of AFilter; AChecks runs
@@ -280,9 +265,6 @@ class FilterDialogsScreen : public ::testing::Test {
   }
 
   testsupport::QtAppFirst app_;
-  SRenderSettings settings_;
-  NewLayerAnswer dialogs_;
-  std::unique_ptr<TDrawWindow> window_;
 };
 
 // What every filter dialog with a pane shows: OK, Cancel and the preview

@@ -80,6 +80,17 @@ void TypeWithHeld(TMainForm& AForm, testsupport::TXTestKeys& AKeys,
   Settle(30);
 }
 
+// The dialog a filter command opened, shown on the screen and settled, as
+// the filter dialog it must be (null, and a failure, when it is not).
+TFormFilter* ShowFilterDialog(QDialog& ADialog) {
+  ADialog.show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(&ADialog));
+  Settle();
+  auto* form = dynamic_cast<TFormFilter*>(&ADialog);
+  EXPECT_NE(form, nullptr);
+  return form;
+}
+
 class FilterScreen : public ::testing::TestWithParam<SFilterCase> {};
 
 TEST_P(FilterScreen, APreviewedFilterRepeatsReopensReplaysAndUndoesToTheOpenedPicture) {
@@ -113,11 +124,7 @@ TEST_P(FilterScreen, APreviewedFilterRepeatsReopensReplaysAndUndoesToTheOpenedPi
   bool previewed = false;
   // The first dialog: shown, its preview on the document, then OK.
   runner.Then([&](QDialog& d) {
-    d.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
-    Settle();
-    auto* f = dynamic_cast<TFormFilter*>(&d);
-    EXPECT_NE(f, nullptr);
+    TFormFilter* f = ShowFilterDialog(d);
     if (f == nullptr) return int(mrCancel);
     EXPECT_TRUE(f->GetPreviewChecked());
     previewed = !(tiles() == opened);
@@ -128,11 +135,7 @@ TEST_P(FilterScreen, APreviewedFilterRepeatsReopensReplaysAndUndoesToTheOpenedPi
   });
   // Reopened: the values confirmed before, then OK.
   runner.Then([&](QDialog& d) {
-    d.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
-    Settle();
-    auto* f = dynamic_cast<TFormFilter*>(&d);
-    EXPECT_NE(f, nullptr);
+    TFormFilter* f = ShowFilterDialog(d);
     if (f == nullptr) return int(mrCancel);
     const auto* bytes = static_cast<const uint8_t*>(f->CurParamPtr());
     EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + f->ParamSize()), confirmed);
