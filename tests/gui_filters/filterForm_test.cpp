@@ -361,4 +361,58 @@ TEST_F(FilterForm, EveryDialogFiltersPaneShowsTheFullRunOverItsSpan) {
   EXPECT_GT(filtered, 15);
 }
 
+// The same for the filters whose records carry a block (custom, lighting) or
+// the floor's record with its two textures, on their repeat values.
+TEST_F(FilterForm, TheBlockAndFloorFiltersPanesShowTheFullRunOverTheirSpans) {
+  struct SCase {
+    TFilterCommand command;
+    int32_t size;
+  };
+  for (const SCase& c : {SCase{TFilterCommand::Custom, kFltObjComplexSize},
+                         SCase{TFilterCommand::Lighting, kFltObjComplexSize},
+                         SCase{TFilterCommand::Floor, kFltFloorSize}}) {
+    const TFilterCommandEntry& entry = FilterCommandEntry(c.command);
+    SCOPED_TRACE(std::string(entry.repeatName));
+    CFlt4Core core(doc_.filterWindow(), doc_.flow(), doc_.layer(), entry.filter, true);
+    ASSERT_TRUE(core.CheckParams());
+    SFilterCustomParams custom{};
+    SFilterLightParams light{};
+    SFltFloor floor{};
+    TMTC ceilingTexture, floorTexture;
+    void* record = nullptr;
+    const void* arg = nullptr;
+    if (c.command == TFilterCommand::Custom) {
+      record = &custom;
+      arg = &custom.head;
+    } else if (c.command == TFilterCommand::Lighting) {
+      record = &light;
+      arg = &light.head;
+    } else {
+      InitFltFloor(floor);
+      floor.stex[0].tc = &ceilingTexture;
+      floor.stex[1].tc = &floorTexture;
+      record = &floor;
+      arg = &floor;
+    }
+    const TFilterParamSource source = FilterParamSource(c.command);
+    ASSERT_NE(source.LoadLast, nullptr);
+    ASSERT_TRUE(source.LoadLast(record, core));
+    TPreviewFilter pane;
+    ASSERT_TRUE(pane.Attach(&core, arg, c.size));
+    pane.Num1.SetValue(600);
+    const sBox span = pane.Geometry().SpanBox();
+    EXPECT_TRUE(doc_.tiles() == original_);
+    ASSERT_TRUE(core.Updates(arg, c.size));
+    EXPECT_FALSE(doc_.tiles() == original_) << "the filter changes the layer";
+    const CBlockVMTC& image = *doc_.paper().getLayerData(doc_.layer())->Image();
+    int32_t differing = 0;
+    for (int32_t y = 0; y < span.h; ++y)
+      for (int32_t x = 0; x < span.w; ++x)
+        if (pane.SrcTC().getColor(x, y) != image.getColor2(span.x + x, span.y + y)) ++differing;
+    EXPECT_EQ(differing, 0);
+    (void)core.Revert();
+    EXPECT_TRUE(doc_.tiles() == original_);
+  }
+}
+
 }  // namespace filter_form_test
