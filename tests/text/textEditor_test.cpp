@@ -596,6 +596,32 @@ TEST_F(TextEditor, RedoRebuildsTheGlyphsOfTheCharactersPutBack) {
   EXPECT_FALSE(ed->hasSelection());
 }
 
+// What is still to come answers as an editor without it: attributes do not
+// change, no composition is prepared.
+TEST_F(TextEditor, AttributesAndCompositionNotBuiltYetChangeNothing) {
+  auto ed = Open(u"ab", 2);
+  ASSERT_TRUE(ed->selectAll());
+  ed->changeFontSize(30, true);
+  ed->changeColor(255, 0, 0, true);
+  ed->changeVert(true, true);
+  ed->setCurIdxParam();
+  EXPECT_EQ(SizeAt(*ed->FTextList, 0), 20);
+  EXPECT_FALSE(ed->FTextList->FVert);
+  SFontWinInfo info;
+  EXPECT_FALSE(ed->getFontWinInfo(info));
+  ed->startIME();
+  ed->setImeInputIdx(0);
+  EXPECT_FALSE(ed->checkImePrepared());
+  ed->inputIME(u"x");
+  ed->endIME(1);
+  EXPECT_EQ(ed->getText(), u"ab");
+  sFPos at{};
+  EXPECT_FALSE(ed->getImeCandidatePos(at));
+  EXPECT_TRUE(ed->getImeClauseLine().empty());
+  EXPECT_TRUE(ed->canInputChar(u'a'));
+  EXPECT_EQ(ed->getUndoCount(), 0);
+}
+
 TEST_F(TextEditor, TheDefaultFactoryMakesTheEditor) {
   ASSERT_NE(TextEditorFactory(), nullptr);
   std::unique_ptr<TFontList> list = Make(Chars(u"ab"));
