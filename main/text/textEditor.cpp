@@ -1,6 +1,7 @@
 #include "main/text/textEditor.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 
 #include "main/fonts/fontEngine.h"
@@ -148,6 +149,17 @@ void TFontTextEditor::updateCaretPos() {
     }
   }
   FCaretPos = EditorCaretPoint(geometry(), FCurIdx);
+}
+
+void TFontTextEditor::unionBox(const sBox& ABox1, const sBox& ABox2, sBox& AOut) {
+  const int64_t x0 = std::min<int64_t>(ABox1.x, ABox2.x);
+  const int64_t y0 = std::min<int64_t>(ABox1.y, ABox2.y);
+  const int64_t x1 = std::max(int64_t(ABox1.x) + ABox1.w, int64_t(ABox2.x) + ABox2.w);
+  const int64_t y1 = std::max(int64_t(ABox1.y) + ABox1.h, int64_t(ABox2.y) + ABox2.h);
+  const auto fit = [](int64_t v) {
+    return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+  };
+  AOut = sBox{{{fit(x0), fit(y0), fit(x1 - x0), fit(y1 - y0)}}};
 }
 
 void TFontTextEditor::updateDisplayRect() { FDisplayRect = EditorDisplayRect(geometry()); }

@@ -4,9 +4,10 @@
 // The document window routes presses, keys, typed characters and the input
 // method's composition to the editor and draws its caret, selection, clause
 // underlines and bounding box over the view; the editor lays the text out
-// and keeps its own undo. Editors and font windows are made by the factories
-// the text tool installs (SetTextEditorFactory, SetFontWindowFactory); the
-// tests install recording fakes.
+// and keeps its own undo. Editors and font windows are made by factories
+// (SetTextEditorFactory, SetFontWindowFactory): the editor's is
+// MakeFontTextEditor unless another is installed; the tests install
+// recording fakes.
 #pragma once
 
 #include <array>
@@ -265,6 +266,8 @@ class TFontTextEditor {
   [[nodiscard]] TFont makeFont() const;
   // What the geometry reads: the text, the origin, the editor font cell.
   [[nodiscard]] SEditorGeometry geometry() const;
+  // The smallest box holding both boxes.
+  static void unionBox(const sBox& ABox1, const sBox& ABox2, sBox& AOut);
 
   // ---- fields the document and the window read
   // The text origin in document pixels.

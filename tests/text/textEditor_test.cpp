@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -620,6 +621,27 @@ TEST_F(TextEditor, AttributesAndCompositionNotBuiltYetChangeNothing) {
   EXPECT_TRUE(ed->getImeClauseLine().empty());
   EXPECT_TRUE(ed->canInputChar(u'a'));
   EXPECT_EQ(ed->getUndoCount(), 0);
+}
+
+TEST(TextEditorBoxes, UnionBoxHoldsBothBoxes) {
+  struct SCase {
+    sBox a, b, out;
+  };
+  const SCase cases[] = {
+      {sBox{{{0, 0, 10, 10}}}, sBox{{{5, 5, 10, 10}}}, sBox{{{0, 0, 15, 15}}}},
+      {sBox{{{-5, 3, 2, 2}}}, sBox{{{4, -8, 1, 1}}}, sBox{{{-5, -8, 10, 13}}}},
+      {sBox{{{2, 2, 0, 0}}}, sBox{{{2, 2, 0, 0}}}, sBox{{{2, 2, 0, 0}}}},
+      {sBox{{{INT32_MIN, 0, 1, 1}}}, sBox{{{INT32_MAX - 1, 0, 1, 1}}},
+       sBox{{{INT32_MIN, 0, INT32_MAX, 1}}}},
+  };
+  for (const SCase& c : cases) {
+    sBox out{};
+    TFontTextEditor::unionBox(c.a, c.b, out);
+    EXPECT_EQ(out.x, c.out.x);
+    EXPECT_EQ(out.y, c.out.y);
+    EXPECT_EQ(out.w, c.out.w);
+    EXPECT_EQ(out.h, c.out.h);
+  }
 }
 
 TEST_F(TextEditor, TheDefaultFactoryMakesTheEditor) {
