@@ -55,7 +55,9 @@ void Press(TFontTextEditor& AEd, uint16_t AKey, char16_t AChar) {
   AEd.keyUp(AKey, 0);
 }
 
-size_t HeapInUse() { return mallinfo2().uordblks; }
+size_t HeapInUse() {
+  return mallinfo2().uordblks;
+}
 
 void BM_TextEditorKeystrokeAtEnd(benchmark::State& state) {
   std::unique_ptr<CBenchEditor> ed = MakeEditor();

@@ -22,8 +22,12 @@ constexpr char16_t kEditCR = 13;
 constexpr char16_t kEditLF = 10;
 constexpr char16_t kReplacement = 0xFFFD;
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool IsHighSurrogate(char16_t c) {
+  return c >= 0xD800 && c <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t c) {
+  return c >= 0xDC00 && c <= 0xDFFF;
+}
 
 char16_t EditCharAt(const TFontList& AList, int32_t AIndex) {
   const TEditTextData* e = AList.GetItem(AIndex);
@@ -44,21 +48,28 @@ bool HasNativeOutline(const TFont& AFont, char16_t AChar, bool AVert) {
 // and the input method's key.
 bool IsTypingKey(uint16_t AKey) {
   return AKey == 13 || AKey == 32 || (AKey >= 48 && AKey <= 57) || (AKey >= 65 && AKey <= 90) ||
-         (AKey >= 96 && AKey <= 107) || AKey == 109 || AKey == 111 || (AKey >= 186 && AKey <= 226) ||
-         AKey == 229;
+         (AKey >= 96 && AKey <= 107) || AKey == 109 || AKey == 111 ||
+         (AKey >= 186 && AKey <= 226) || AKey == 229;
 }
 
 }  // namespace
 
-void SetTextEditorFactory(TTextEditorFactory AFactory) { gTextEditorFactory = AFactory; }
-TTextEditorFactory TextEditorFactory() { return gTextEditorFactory; }
-void SetFontWindowFactory(TFontWindowFactory AFactory) { gFontWindowFactory = AFactory; }
-TFontWindowFactory FontWindowFactory() { return gFontWindowFactory; }
+void SetTextEditorFactory(TTextEditorFactory AFactory) {
+  gTextEditorFactory = AFactory;
+}
+TTextEditorFactory TextEditorFactory() {
+  return gTextEditorFactory;
+}
+void SetFontWindowFactory(TFontWindowFactory AFactory) {
+  gFontWindowFactory = AFactory;
+}
+TFontWindowFactory FontWindowFactory() {
+  return gFontWindowFactory;
+}
 
-std::unique_ptr<TFontTextEditor> MakeFontTextEditor(IDocumentWindow* AWindow,
-                                                    const TPoint& ADstPos, const sBox& ABox,
-                                                    const TFontList* AList, bool ATargetMask,
-                                                    bool AMakeTextLayer) {
+std::unique_ptr<TFontTextEditor> MakeFontTextEditor(IDocumentWindow* AWindow, const TPoint& ADstPos,
+                                                    const sBox& ABox, const TFontList* AList,
+                                                    bool ATargetMask, bool AMakeTextLayer) {
   try {
     return std::make_unique<TFontTextEditor>(AWindow, AMakeTextLayer, ATargetMask, AList, ABox,
                                              ADstPos);
@@ -156,13 +167,13 @@ void TFontTextEditor::unionBox(const sBox& ABox1, const sBox& ABox2, sBox& AOut)
   const int64_t y0 = std::min<int64_t>(ABox1.y, ABox2.y);
   const int64_t x1 = std::max(int64_t(ABox1.x) + ABox1.w, int64_t(ABox2.x) + ABox2.w);
   const int64_t y1 = std::max(int64_t(ABox1.y) + ABox1.h, int64_t(ABox2.y) + ABox2.h);
-  const auto fit = [](int64_t v) {
-    return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-  };
+  const auto fit = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
   AOut = sBox{{{fit(x0), fit(y0), fit(x1 - x0), fit(y1 - y0)}}};
 }
 
-void TFontTextEditor::updateDisplayRect() { FDisplayRect = EditorDisplayRect(geometry()); }
+void TFontTextEditor::updateDisplayRect() {
+  FDisplayRect = EditorDisplayRect(geometry());
+}
 
 // ---------------------------------------------------------------------------
 // Entries
@@ -341,7 +352,9 @@ bool TFontTextEditor::keyDown(uint16_t AKey, uint32_t AShift) {
   return true;
 }
 
-bool TFontTextEditor::isKeyPressing() const { return FCaretType.has(ctKeyDown); }
+bool TFontTextEditor::isKeyPressing() const {
+  return FCaretType.has(ctKeyDown);
+}
 
 bool TFontTextEditor::isInputableState() const {
   return FEditType.has(etAdd) || FEditType.has(etBackSpace);

@@ -47,7 +47,9 @@ int32_t EndOfLine(const TFontList& AList, int32_t AIndex) {
   return AList.Count();
 }
 
-sFPos ToPos(const TPoint& APoint) { return sFPos{Single(APoint.x), Single(APoint.y)}; }
+sFPos ToPos(const TPoint& APoint) {
+  return sFPos{Single(APoint.x), Single(APoint.y)};
+}
 
 // Whole pixels of a move with its fraction carried in ARest.
 int32_t WholeStep(Single AOffset, Single& ARest) {
@@ -176,12 +178,14 @@ void TFontTextEditor::textMove(uint32_t /*AShift*/, const sFPos& AOffset) {
 
 void TFontTextEditor::setSelect(int32_t AFirst, int32_t ALast) {
   TFontList& list = *FTextList;
-  for (int32_t i = 0; i < list.Count(); ++i) list.GetItem(i)->FIsSelect = false;
+  for (int32_t i = 0; i < list.Count(); ++i)
+    list.GetItem(i)->FIsSelect = false;
   if (list.Count() == 0) return;
   const int32_t first = std::clamp(AFirst, 0, list.Count() - 1);
   const int32_t last = std::clamp(ALast, 0, list.Count() - 1);
   if (ALast < AFirst) return;
-  for (int32_t i = first; i <= last; ++i) list.GetItem(i)->FIsSelect = true;
+  for (int32_t i = first; i <= last; ++i)
+    list.GetItem(i)->FIsSelect = true;
 }
 
 bool TFontTextEditor::selectAll() {
@@ -228,7 +232,8 @@ std::u16string TFontTextEditor::getSelectText() const {
 std::u16string TFontTextEditor::getText() const {
   std::u16string s;
   s.reserve(size_t(FTextList->Count()));
-  for (int32_t i = 0; i < FTextList->Count(); ++i) s.push_back(FTextList->GetItem(i)->FCharacter);
+  for (int32_t i = 0; i < FTextList->Count(); ++i)
+    s.push_back(FTextList->GetItem(i)->FCharacter);
   return s;
 }
 
@@ -342,13 +347,19 @@ bool TFontTextEditor::redo() {
   return done;
 }
 
-int32_t TFontTextEditor::getUndoCount() const { return FUndoMngr->getUndoCount(); }
-int32_t TFontTextEditor::getRedoCount() const { return FUndoMngr->getRedoCount(); }
+int32_t TFontTextEditor::getUndoCount() const {
+  return FUndoMngr->getUndoCount();
+}
+int32_t TFontTextEditor::getRedoCount() const {
+  return FUndoMngr->getRedoCount();
+}
 
 // ---------------------------------------------------------------------------
 // What the window draws
 
-bool TFontTextEditor::canDrawCaret() const { return !hasSelection(); }
+bool TFontTextEditor::canDrawCaret() const {
+  return !hasSelection();
+}
 
 void TFontTextEditor::getCaretPos(sFPos& AStart, sFPos& AEnd) const {
   const SEditorCaretSegment s = EditorCaretSegment(geometry(), FCurIdx, FCaretPos);

@@ -28,18 +28,19 @@ struct SCh {
 
 std::vector<SCh> Chars(std::u16string_view text, int32_t size = 20) {
   std::vector<SCh> out;
-  for (char16_t c : text) out.push_back(SCh{c, size});
+  for (char16_t c : text)
+    out.push_back(SCh{c, size});
   return out;
 }
 
 // The editor with the attributes of new characters in reach.
 class CEditor : public TFontTextEditor {
  public:
-  using TFontTextEditor::TFontTextEditor;
-  using TFontTextEditor::FFontSize;
   using TFontTextEditor::FFontColor;
+  using TFontTextEditor::FFontSize;
   using TFontTextEditor::FSelectStartIdx;
   using TFontTextEditor::FUndoMask;
+  using TFontTextEditor::TFontTextEditor;
 };
 
 bool InsideBreak(const TFontList& AList, int32_t AIndex) {
@@ -96,7 +97,8 @@ class TextEditor : public ::testing::Test {
     AEd.keyUp(AKey, 0);
   }
   static void Type(TFontTextEditor& AEd, std::u16string_view AText) {
-    for (char16_t c : AText) Key(AEd, c == CR ? kVkReturn : kVkA, c);
+    for (char16_t c : AText)
+      Key(AEd, c == CR ? kVkReturn : kVkA, c);
   }
   static void BackSpace(TFontTextEditor& AEd) { Key(AEd, kVkBack, 8); }
 
@@ -186,16 +188,13 @@ TEST_F(TextEditor, KeyDownTellsWhichKeysAreTheEditors) {
     bool typing;
   };
   const SCase cases[] = {
-      {kVkBack, 0, true, false},        {kVkDelete, 0, true, false},
-      {kVkLeft, ssShift, true, false},  {kVkHome, ssCtrl, true, false},
-      {kVkReturn, 0, true, true},       {kVkSpace, 0, true, true},
-      {kVkA, ssShift, true, true},      {kVkA, ssCtrl, false, false},
-      {kVkA, ssAlt, false, false},      {kVk0 + 9, 0, true, true},
-      {kVkNumpad0, 0, true, true},      {kVkSubtract, 0, true, true},
-      {kVkDecimal, 0, false, false},    {kVkOem1, 0, true, true},
-      {kVkOem102, 0, true, true},       {229, 0, true, true},
-      {kVkF1, 0, false, false},         {kVkTab, 0, false, false},
-      {kVkEscape, 0, false, false},     {kVkInsert, 0, false, false},
+      {kVkBack, 0, true, false},      {kVkDelete, 0, true, false},  {kVkLeft, ssShift, true, false},
+      {kVkHome, ssCtrl, true, false}, {kVkReturn, 0, true, true},   {kVkSpace, 0, true, true},
+      {kVkA, ssShift, true, true},    {kVkA, ssCtrl, false, false}, {kVkA, ssAlt, false, false},
+      {kVk0 + 9, 0, true, true},      {kVkNumpad0, 0, true, true},  {kVkSubtract, 0, true, true},
+      {kVkDecimal, 0, false, false},  {kVkOem1, 0, true, true},     {kVkOem102, 0, true, true},
+      {229, 0, true, true},           {kVkF1, 0, false, false},     {kVkTab, 0, false, false},
+      {kVkEscape, 0, false, false},   {kVkInsert, 0, false, false},
   };
   for (const SCase& c : cases) {
     auto ed = Open(u"ab", 1);
@@ -282,11 +281,11 @@ TEST_F(TextEditor, CaretKeysStepOverLineBreaks) {
     int32_t to;
   };
   const SCase cases[] = {
-      {4, kVkLeft, false, 2},  {2, kVkRight, false, 4}, {6, kVkLeft, false, 4},
-      {0, kVkLeft, false, 0},  {9, kVkRight, false, 9}, {7, kVkHome, false, 6},
-      {1, kVkEnd, false, 2},   {4, kVkEnd, false, 4},   {7, kVkEnd, false, 9},
-      {7, kVkHome, true, 0},   {1, kVkEnd, true, 9},    {1, kVkUp, false, 0},
-      {8, kVkDown, false, 9},  {1, kVkDown, false, 4},  {7, kVkUp, false, 4},
+      {4, kVkLeft, false, 2}, {2, kVkRight, false, 4}, {6, kVkLeft, false, 4},
+      {0, kVkLeft, false, 0}, {9, kVkRight, false, 9}, {7, kVkHome, false, 6},
+      {1, kVkEnd, false, 2},  {4, kVkEnd, false, 4},   {7, kVkEnd, false, 9},
+      {7, kVkHome, true, 0},  {1, kVkEnd, true, 9},    {1, kVkUp, false, 0},
+      {8, kVkDown, false, 9}, {1, kVkDown, false, 4},  {7, kVkUp, false, 4},
   };
   for (const SCase& c : cases) {
     auto ed = Open(u"ab\r\n\r\ncde", c.from);
@@ -310,8 +309,8 @@ TEST_F(TextEditor, CaretKeysStepOverLineBreaks) {
 }
 
 TEST_F(TextEditor, TheCaretNeverStandsBetweenThirteenAndTen) {
-  const uint16_t keys[] = {kVkLeft, kVkRight, kVkUp, kVkDown, kVkHome, kVkEnd, kVkBack,
-                           kVkDelete, kVkReturn};
+  const uint16_t keys[] = {kVkLeft, kVkRight, kVkUp,     kVkDown,  kVkHome,
+                           kVkEnd,  kVkBack,  kVkDelete, kVkReturn};
   const std::u16string text = u"ab\r\n\r\ncd\r\n";
   for (bool vert : {false, true}) {
     for (int32_t from = 0; from <= int32_t(text.size()); ++from) {
@@ -381,7 +380,8 @@ TEST_F(TextEditor, HalfCharactersEnterAsOneReplacementCharacter) {
     // Typed: the window sends a pair as two characters of one key.
     auto typed = Open(u"");
     typed->keyboardAccelarator(kVkA, false, false, false);
-    for (char16_t u : c.typed) typed->keyPress(u);
+    for (char16_t u : c.typed)
+      typed->keyPress(u);
     typed->keyUp(kVkA, 0);
     EXPECT_EQ(typed->getText(), c.text);
     EXPECT_EQ(typed->FCurIdx, int32_t(c.text.size()));
@@ -456,10 +456,8 @@ TEST_F(TextEditor, PastedStringsAreTypedWithTheirLineBreaks) {
     std::u16string text;
   };
   const SCase cases[] = {
-      {u"a\r\nb", {u'a', CR, LF, u'b'}},
-      {u"a\nb", {u'a', CR, LF, u'b'}},
-      {u"a\rb", {u'a', CR, LF, u'b'}},
-      {u"x\r\r\ny\tz", {u'x', CR, LF, CR, LF, u'y', 32, u'z'}},
+      {u"a\r\nb", {u'a', CR, LF, u'b'}}, {u"a\nb", {u'a', CR, LF, u'b'}},
+      {u"a\rb", {u'a', CR, LF, u'b'}},   {u"x\r\r\ny\tz", {u'x', CR, LF, CR, LF, u'y', 32, u'z'}},
       {u"\n\n", {CR, LF, CR, LF}},
   };
   for (const SCase& c : cases) {
