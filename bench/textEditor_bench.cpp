@@ -3,7 +3,7 @@
 // - a keystroke: the key, its character inserted, measured and its glyph
 //   built, the caret and display rectangle recomputed, then the text laid
 //   out and drawn again as the document draws a text layer; a back space
-//   (untimed) keeps the length;
+//   (untimed) keeps the length; the editor's part alone as well;
 // - a press on the last line: the hit test placing the caret;
 // - 1,000 typing steps, each its own undo step (a character, then the caret
 //   moved): counter "bytes" is the heap the steps hold, "bytesPerStep" per
@@ -77,6 +77,19 @@ void BM_TextEditorKeystrokeAtEnd(benchmark::State& state) {
   state.counters["characters"] = double(ed->FTextList->Count());
 }
 BENCHMARK(BM_TextEditorKeystrokeAtEnd)->Unit(benchmark::kMicrosecond);
+
+// The editor's part of the same keystroke, without the redraw.
+void BM_TextEditorKeystrokeAtEndEditorOnly(benchmark::State& state) {
+  std::unique_ptr<CBenchEditor> ed = MakeEditor();
+  for (auto _ : state) {
+    Press(*ed, kVkA, u'x');
+    state.PauseTiming();
+    Press(*ed, kVkBack, 8);
+    state.ResumeTiming();
+  }
+  state.counters["characters"] = double(ed->FTextList->Count());
+}
+BENCHMARK(BM_TextEditorKeystrokeAtEndEditorOnly)->Unit(benchmark::kMicrosecond);
 
 void BM_TextEditorHitTestAtEnd(benchmark::State& state) {
   std::unique_ptr<CBenchEditor> ed = MakeEditor();
