@@ -595,6 +595,21 @@ TEST_F(TextEditor, RedoRebuildsTheGlyphsOfTheCharactersPutBack) {
   EXPECT_FALSE(ed->hasSelection());
 }
 
+// Each character typed after a caret move is a step; the oldest go beyond
+// the limit, their entries freed (the sanitizers see no leak).
+TEST_F(TextEditor, TypingStepsKeepTheStepLimit) {
+  auto ed = Open(u"");
+  for (int32_t i = 0; i < TTextUndoMngr::kMaxSteps + 5; ++i) {
+    Type(*ed, u"a");
+    Key(*ed, kVkLeft);
+  }
+  EXPECT_EQ(ed->FTextList->Count(), TTextUndoMngr::kMaxSteps + 5);
+  EXPECT_EQ(ed->getUndoCount(), TTextUndoMngr::kMaxSteps);
+  while (ed->getUndoCount() > 0) ASSERT_TRUE(ed->undo());
+  EXPECT_EQ(ed->getText(), u"aaaaa");
+  EXPECT_FALSE(ed->undo());
+}
+
 // What is still to come answers as an editor without it: attributes do not
 // change, no composition is prepared.
 TEST_F(TextEditor, AttributesAndCompositionNotBuiltYetChangeNothing) {
