@@ -409,10 +409,9 @@ class TMainForm final : public QMainWindow,
   [[nodiscard]] bool isModalFormShowing() override { return FModalShow; }
   [[nodiscard]] bool canAcceptFileCmd() override;
   [[nodiscard]] bool isEditTextLayer() override;
-  // NOT BUILT YET: the editor's undo and redo steps ([T2]); 0, so Undo and
-  // Redo stay off while a text layer is edited.
-  [[nodiscard]] int32_t textUndoCount() override { return 0; }
-  [[nodiscard]] int32_t textRedoCount() override { return 0; }
+  // The undo and redo steps of the text being edited (0 without an edit).
+  [[nodiscard]] int32_t textUndoCount() override;
+  [[nodiscard]] int32_t textRedoCount() override;
   // The characters selected in the edited text (0 without an edit).
   [[nodiscard]] int32_t textSelectCount() override;
   [[nodiscard]] bool clipboardHasImage() override;

@@ -35,6 +35,13 @@ TPaper* PaperOf(TDrawWindow* AWindow) {
   return AWindow != nullptr ? AWindow->paper() : nullptr;
 }
 
+// The editor of the active window's text edit, or nullptr.
+const TFontTextEditor* EditedText(TDrawWindow* AWindow) {
+  if (AWindow == nullptr || !AWindow->isTextEditing() || AWindow->paper() == nullptr)
+    return nullptr;
+  return AWindow->paper()->CtmTextEditor();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -51,11 +58,19 @@ bool TMainForm::isEditTextLayer() {
   return w != nullptr && w->isTextEditing();
 }
 
+int32_t TMainForm::textUndoCount() {
+  const TFontTextEditor* editor = EditedText(ActiveDrawWindow());
+  return editor != nullptr ? editor->getUndoCount() : 0;
+}
+
+int32_t TMainForm::textRedoCount() {
+  const TFontTextEditor* editor = EditedText(ActiveDrawWindow());
+  return editor != nullptr ? editor->getRedoCount() : 0;
+}
+
 int32_t TMainForm::textSelectCount() {
-  TDrawWindow* w = ActiveDrawWindow();
-  if (w == nullptr || !w->isTextEditing() || w->paper() == nullptr) return 0;
-  const TFontTextEditor* editor = w->paper()->CtmTextEditor();
-  return editor != nullptr ? int32_t(editor->getSelectRect().size()) : 0;
+  const TFontTextEditor* editor = EditedText(ActiveDrawWindow());
+  return editor != nullptr ? editor->getSelectCount() : 0;
 }
 
 bool TMainForm::clipboardHasImage() { return ClipboardHasDibV5(*FClipboard); }

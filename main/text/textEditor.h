@@ -4,9 +4,10 @@
 // The document window routes presses, keys, typed characters and the input
 // method's composition to the editor and draws its caret, selection, clause
 // underlines and bounding box over the view; the editor lays the text out
-// and keeps its own undo. Editors and font windows are made by the factories
-// the text tool installs (SetTextEditorFactory, SetFontWindowFactory); the
-// tests install recording fakes.
+// and keeps its own undo. Editors and font windows are made by factories
+// (SetTextEditorFactory, SetFontWindowFactory): the editor's is
+// MakeFontTextEditor unless another is installed; the tests install
+// recording fakes.
 #pragma once
 
 #include <array>
@@ -18,6 +19,8 @@
 #include "main/raster/colorRec.h"
 #include "main/raster/geomRecords.h"
 #include "main/text/textData.h"
+#include "main/text/textEditorGeometry.h"
+#include "main/text/textUndo.h"
 
 class CBlockVCH;
 class IDocumentWindow;
@@ -44,34 +47,111 @@ struct STextClauseLine {
   sBGRA color{};
 };
 
-// NOT BUILT YET: the text tool's editor (layout, typing, caret, selection,
-// its own undo). Every operation below answers what an editor without text
-// would: nothing happens, false, empty. No factory is installed, so
-// TPaper::createCustomTextEditor makes none.
+// A set of edit types (what the current key or composition does).
+class TEditTypeSet {
+ public:
+  [[nodiscard]] bool has(TEditType AType) const { return (FBits & Bit(AType)) != 0; }
+  void add(TEditType AType) { FBits |= Bit(AType); }
+  void remove(TEditType AType) { FBits &= ~Bit(AType); }
+  void clear() { FBits = 0; }
+  [[nodiscard]] bool empty() const { return FBits == 0; }
+
+ private:
+  static constexpr uint32_t Bit(TEditType AType) { return uint32_t(1) << uint32_t(AType); }
+  uint32_t FBits = 0;
+};
+
+// ctKeyDown: a key is held; ctSelectRange: a selection exists.
+enum TCaretType : uint8_t { ctKeyDown, ctSelectRange };
+class TCaretTypeSet {
+ public:
+  [[nodiscard]] bool has(TCaretType AType) const { return (FBits & Bit(AType)) != 0; }
+  void add(TCaretType AType) { FBits |= Bit(AType); }
+  void remove(TCaretType AType) { FBits &= ~Bit(AType); }
+
+ private:
+  static constexpr uint8_t Bit(TCaretType AType) { return uint8_t(1u << uint32_t(AType)); }
+  uint8_t FBits = 0;
+};
+
+// The entries startIdx to endIdx (length is not kept).
+struct SSelectRange {
+  int32_t startIdx = 0;
+  int32_t endIdx = 0;
+  int32_t length = 0;
+};
+
+// The text tool's in-canvas editor: a private copy of the text being edited,
+// the caret index, the selection, the attributes newly typed characters get
+// and the editor's own undo. The document makes it when the text tool starts
+// an edit and frees it when the edit ends; the window feeds it keys, typed
+// characters and pointer positions (document pixels), redraws the text from
+// FTextList after every change and draws the caret and the selection from
+// the answers below, which every change recomputes.
+//
+// A line break is always the two entries 13 and 10, and the caret never
+// stands between them. A character beyond U+FFFF, typed or pasted as a
+// surrogate pair, enters as one U+FFFD, as does a lone surrogate: a caret,
+// back space or delete would otherwise split it and store half a character.
+// Texts read from documents are edited as they stand.
+//
+// The operations are virtual so that the window's tests can stand in their
+// own editors.
 class TFontTextEditor {
  public:
-  virtual ~TFontTextEditor() = default;
+  // An editor of an empty text at (0, 0) with no window.
+  TFontTextEditor();
+  // AWindow is kept and never used (measurements need no window here). With
+  // AList the edit works on a copy of it, whose fonts no longer installed are
+  // replaced (SubstituteMissingFonts), and keeps another copy as the text
+  // before the edit; without it the text is new and empty, a selection text
+  // when AMask. ARenderBox is kept only when it has a width or a height.
+  TFontTextEditor(IDocumentWindow* AWindow, bool AMakeTextLayer, bool AMask, const TFontList* AList,
+                  const sBox& ARenderBox, const TPoint& ADstPos);
+  TFontTextEditor(const TFontTextEditor&) = delete;
+  TFontTextEditor& operator=(const TFontTextEditor&) = delete;
+  virtual ~TFontTextEditor();
 
   // ---- pointer (paper points)
-  virtual void mouseDown(uint32_t /*AShift*/, const sFPos& /*APos*/) {}
-  // Whether the selection changed.
-  virtual bool mouseHold(uint32_t /*AShift*/, const sFPos& /*APos*/) { return false; }
-  virtual void mouseUp(uint32_t /*AShift*/, const sFPos& /*APos*/) {}
-  virtual void mouseDblClick(uint32_t /*AShift*/, const sFPos& /*APos*/) {}
-  // The whole text moved by a paper offset.
-  virtual void textMove(uint32_t /*AShift*/, const sFPos& /*AOffset*/) {}
+  // Inside FDisplayRect: clears the selection and places the caret under the
+  // point, remembered as the anchor of a drag.
+  virtual void mouseDown(uint32_t AShift, const sFPos& APos);
+  // A drag: the point clamped into FRenderBox places the caret; the entries
+  // between the press and the caret are selected. Whether the selection
+  // changed.
+  virtual bool mouseHold(uint32_t AShift, const sFPos& APos);
+  virtual void mouseUp(uint32_t AShift, const sFPos& APos);
+  // Selects the whole text.
+  virtual void mouseDblClick(uint32_t AShift, const sFPos& APos);
+  // The whole text moved by a paper offset (its fractions carried over to
+  // the next move, so that the text follows the pointer).
+  virtual void textMove(uint32_t AShift, const sFPos& AOffset);
 
   // ---- keys and typed input (virtual keys of main/system/virtualKeys.h)
-  virtual void keyboardAccelarator(uint16_t /*AKey*/, bool /*AShift*/, bool /*ACtrl*/,
-                                   bool /*AAlt*/) {}
-  [[nodiscard]] virtual bool isKeyPressing() const { return false; }
-  // One typed UTF-16 code unit.
-  virtual void keyPress(char16_t /*AChar*/) {}
-  virtual void keyUp(uint16_t /*AKey*/, uint32_t /*AShift*/) {}
-  [[nodiscard]] virtual bool canInputChar(char16_t /*AChar*/) const { return false; }
-  [[nodiscard]] virtual bool isInputableState() const { return false; }
+  // keyDown with the three flags as a shift set (ss bits of vclUtil.h).
+  virtual void keyboardAccelarator(uint16_t AKey, bool AShift, bool ACtrl, bool AAlt);
+  // Whether the key is the editor's: back space (deleted at keyPress),
+  // delete (deleted now), the caret keys, and without Ctrl or Alt the keys
+  // that type (Enter, space, digits, letters, the number pad's, the
+  // punctuation keys, the input method's key).
+  bool keyDown(uint16_t AKey, uint32_t AShift);
+  [[nodiscard]] virtual bool isKeyPressing() const;
+  // One typed UTF-16 code unit: the edit of the key held (typing, back
+  // space, delete), the selection replaced first.
+  virtual void keyPress(char16_t AChar);
+  // The key is released: nothing is being typed.
+  virtual void keyUp(uint16_t AKey, uint32_t AShift);
+  // False only for the characters a finished composition sends again.
+  [[nodiscard]] virtual bool canInputChar(char16_t AChar) const;
+  // Typing or back space is under way.
+  [[nodiscard]] virtual bool isInputableState() const;
+  // The next character typed is inserted.
+  void addInputAble() { FEditType.add(etAdd); }
 
   // ---- input-method composition
+  // NOT BUILT YET: the input method's composition. Nothing happens; no
+  // composition is ever prepared, and there is no candidate position and no
+  // clause.
   virtual void startIME() {}
   [[nodiscard]] virtual bool checkImePrepared() const { return false; }
   virtual void setImeInputIdx(int32_t /*AIndex*/) {}
@@ -87,18 +167,23 @@ class TFontTextEditor {
   [[nodiscard]] virtual std::vector<STextClauseLine> getImeClauseLine() const { return {}; }
 
   // ---- caret and selection (paper coordinates)
-  [[nodiscard]] virtual bool canDrawCaret() const { return false; }
-  virtual void getCaretPos(sFPos& AStart, sFPos& AEnd) const { AStart = AEnd = sFPos{0, 0}; }
-  // One rectangle (four corners) per selected character.
-  [[nodiscard]] virtual std::vector<std::array<sFPos, 4>> getSelectRect() const { return {}; }
-  // The font settings at the caret become the editor's current ones.
+  // No selection exists.
+  [[nodiscard]] virtual bool canDrawCaret() const;
+  // The caret as a segment: across the line's height (horizontal) or the
+  // column's width (vertical).
+  virtual void getCaretPos(sFPos& AStart, sFPos& AEnd) const;
+  // One rectangle (four corners: top left, top right, bottom right, bottom
+  // left) per line holding selected characters.
+  [[nodiscard]] virtual std::vector<std::array<sFPos, 4>> getSelectRect() const;
+  // NOT BUILT YET: the text attributes. The font settings at the caret are
+  // not taken; there are no settings to show (false).
   virtual void setCurIdxParam() {}
-  // The settings the font window shows; false when there are none.
   virtual bool getFontWinInfo(SFontWinInfo& /*AInfo*/) const { return false; }
 
   // ---- attribute changes (the font window's controls)
-  // Each stores the value as the attribute of characters typed afterwards
-  // and, with AUpdate, applies it to the selection with one undo step.
+  // NOT BUILT YET: the text attributes. Each will store the value as the
+  // attribute of characters typed afterwards and, with AUpdate, apply it to
+  // the selection with one undo step; now nothing changes.
   virtual void changeFaceName(const std::u16string& /*AFace*/, uint8_t /*ACharSet*/,
                               bool /*AUpdate*/) {}
   virtual void changeCharset(uint8_t /*ACharSet*/, bool /*AUpdate*/) {}
@@ -116,19 +201,75 @@ class TFontTextEditor {
                            bool /*AUpdate*/) {}
 
   // ---- selection commands and the editor's undo
-  virtual bool copyText(std::u16string& /*AText*/) const { return false; }
-  virtual bool cutText() { return false; }
-  virtual bool pasteText(const std::u16string& /*AText*/) { return false; }
-  virtual bool selectAll() { return false; }
-  virtual bool selectClear() { return false; }
-  virtual bool undo() { return false; }
-  virtual bool redo() { return false; }
-  // The text as it was before the edit.
-  virtual void cancel() {}
+  // The selected characters (line breaks as 13 and 10); the entries are kept
+  // with their fonts, so that pasting the same string pastes them. False
+  // without a selection.
+  virtual bool copyText(std::u16string& AText) const;
+  // The selection deleted as one undo step; false without a selection.
+  virtual bool cutText();
+  // The editor's own copy (the same string) pasted with its fonts and
+  // styles, any other string typed: 13 10 or a lone 10 as a line break, a
+  // tab as a space. A selection is replaced; false for an empty string.
+  virtual bool pasteText(const std::u16string& AText);
+  // False for an empty text.
+  virtual bool selectAll();
+  // False when nothing was selected.
+  virtual bool selectClear();
+  // The last step undone or redone, the caret and the selection where it
+  // leaves them; false when there was no step.
+  virtual bool undo();
+  virtual bool redo();
+  [[nodiscard]] virtual int32_t getUndoCount() const;
+  [[nodiscard]] virtual int32_t getRedoCount() const;
+  // The text as it was before the edit (nothing for a new text).
+  virtual void cancel();
   // A selection text begun over the document's selection keeps a copy of
-  // it, which the editor's undo puts back.
-  virtual void setUndoMask(const CBlockVCH& /*AMask*/) {}
+  // it; nothing for an empty mask.
+  virtual void setUndoMask(const CBlockVCH& AMask);
 
+  // ---- selection
+  // Entries AFirst to ALast (clamped into the list) selected, every other
+  // not; none when ALast < AFirst. The selection state is the caller's.
+  void setSelect(int32_t AFirst, int32_t ALast);
+  [[nodiscard]] int32_t getSelectCount() const;
+  // The first and last selected index; false without a selected entry.
+  [[nodiscard]] bool getSelectRange(int32_t& AFirst, int32_t& ALast) const;
+  [[nodiscard]] bool hasSelection() const { return FCaretType.has(ctSelectRange); }
+  [[nodiscard]] std::u16string getSelectText() const;
+  // Every character, line breaks as 13 and 10.
+  [[nodiscard]] std::u16string getText() const;
+
+  // ---- primitives of the edits
+  // The selection deleted, each entry recorded as deleted with AUndoType
+  // (one step of its own); the caret goes where it began. False without a
+  // selected entry.
+  bool deleteSelect(TTextUndoType AUndoType);
+  // Inserts AChar at AIndex (0 to count) in the editor's attributes,
+  // measured but without its glyph, with the rules of line breaks: 13 comes
+  // with its 10, and a line break after the new character takes its font.
+  // With ARecord every entry inserted is recorded with FUndoType. The number
+  // of positions the caret at AIndex moves (0 when nothing was inserted).
+  int32_t insertChar(int32_t AIndex, char16_t AChar, bool ARecord);
+  // An entry for AChar in the editor's attributes, measured, not selected.
+  [[nodiscard]] std::unique_ptr<TEditTextData> makeEntry(char16_t AChar) const;
+  // The entry's text and glyph metrics taken again from its font in the
+  // list's writing direction (zeroed when they cannot be).
+  bool measureEntry(TEditTextData& AEntry) const;
+  // FCaretPos for FCurIdx and FDisplayRect for the text, after a change.
+  void updateCaretPos();
+  void updateDisplayRect();
+  void updateLayout() {
+    updateCaretPos();
+    updateDisplayRect();
+  }
+  // The font of the editor's attributes.
+  [[nodiscard]] TFont makeFont() const;
+  // What the geometry reads: the text, the origin, the editor font cell.
+  [[nodiscard]] SEditorGeometry geometry() const;
+  // The smallest box holding both boxes.
+  static void unionBox(const sBox& ABox1, const sBox& ABox2, sBox& AOut);
+
+  // ---- fields the document and the window read
   // The text origin in document pixels.
   TPoint FDstPos{0, 0};
   // The box the rendered text occupies; the document writes it after every
@@ -144,7 +285,68 @@ class TFontTextEditor {
   // text).
   std::unique_ptr<TFontList> FTextList;
   std::unique_ptr<TFontList> FTextListOrg;
+
+ protected:
+  // The caret moves of the keys.
+  void moveCaret(uint16_t AKey, uint32_t AShift);
+  // The edit of the current key (back space, delete, typing FInputChar):
+  // the index a character was inserted at, or -1.
+  int32_t doEdit();
+  void backSpace();
+  void deleteChar();
+  // The surrogate mend: the character to type for AChar, or 0 for the
+  // second half of a pair already typed.
+  char16_t mendHalfCharacter(char16_t AChar);
+
+  // The document window (never used for measuring).
+  IDocumentWindow* FWND = nullptr;
+  // The document's selection when a selection text began.
+  std::unique_ptr<CBlockVCH> FUndoMask;
+  // The anchor of a keyboard selection, -1 when none.
+  int32_t FSelectStartIdx = -1;
+  std::unique_ptr<TTextUndoMngr> FUndoMngr;
+  TTextUndoType FUndoType = utNormal;
+  // The caret where the current composition began.
+  int32_t FOldCurIdx = 0;
+  // The last range a drag selected.
+  SSelectRange FSelRange{};
+  char16_t FInputChar = 0;
+  TEditTypeSet FEditType;
+  // The entries of the last copy, with their fonts; a const copy keeps them.
+  mutable std::unique_ptr<TFontList> FCopyText;
+  // The composition.
+  int32_t FImeStartIdx = -1;
+  int32_t FImeEndIdx = -1;
+  std::vector<uint8_t> FImeCharAttr;
+  std::vector<uint32_t> FImeClause;
+  uint16_t FImeInputLength = 0;
+  // The caret point in document pixels.
+  TPoint FCaretPos{0, 0};
+  int32_t FDownCurIdx = 0;
+  TCaretTypeSet FCaretType;
+  // The attributes of new characters.
+  std::u16string FFaceName;
+  uint8_t FCharSet = 1;
+  int32_t FFontSize = 50;
+  int32_t FKerning = 0;
+  int32_t FLeading = 0;
+  bool FIsItalic = false;
+  bool FIsBold = false;
+  bool FIsUnderLine = false;
+  bool FIsStrikeLine = false;
+  sBGRA FFontColor{};
+  // The editor font cell of an empty text, measured with the caret.
+  SEditorFontCell FFontCell{};
+  // A high surrogate was just typed (as U+FFFD): its low half is dropped.
+  bool FAfterHighSurrogate = false;
+  // The fractions of the text moves not yet applied.
+  sFPos FMoveRest{0, 0};
 };
+
+// The editor the text tool makes (the default factory).
+[[nodiscard]] std::unique_ptr<TFontTextEditor> MakeFontTextEditor(
+    IDocumentWindow* AWindow, const TPoint& ADstPos, const sBox& ABox, const TFontList* AList,
+    bool ATargetMask, bool AMakeTextLayer);
 
 // The font window ("文字入力") shown beside an edit, as the document window
 // holds it; the main window installs the factory that makes it
@@ -161,7 +363,9 @@ class TFontWindow2 {
   bool FShowing = false;
 };
 
-// What makes editors and font windows; nullptr (the default) makes none.
+// What makes editors and font windows. The editor's factory is
+// MakeFontTextEditor until another is installed; nullptr makes none. No font
+// window is made while no factory is installed.
 using TTextEditorFactory = std::unique_ptr<TFontTextEditor> (*)(
     IDocumentWindow* AWindow, const TPoint& ADstPos, const sBox& ABox, const TFontList* AList,
     bool ATargetMask, bool AMakeTextLayer);

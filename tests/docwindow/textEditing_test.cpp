@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "main/docwindow/clipboard.h"
@@ -17,6 +18,7 @@
 #include "main/docwindow/drawWindow.h"
 #include "main/docwindow/textInput.h"
 #include "main/docwindow/viewOverlays.h"
+#include "main/fonts/fontEngine.h"
 #include "main/layers/Layer.h"
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
@@ -26,6 +28,7 @@
 #include "main/raster/warning.h"
 #include "main/text/textEditor.h"
 #include "main/text/textGlyphs.h"
+#include "support/fakeFontEngine.h"
 #include "support/handText.h"
 #include "support/windowDoubles.h"
 
@@ -367,7 +370,7 @@ TEST(TextEditingTables, TheTextModeRecordRoutesToTheTextProceduresAndTheRightPic
   EXPECT_EQ(text.forceEnd, &W::defaultForceEnd);
 }
 
-TEST_F(TextEditing, TextEditorNotBuiltYetAPressWithoutAFactoryOpensNothing) {
+TEST_F(TextEditing, APressWithoutAnEditorFactoryOpensNothing) {
   SetTextEditorFactory(nullptr);
   SetFontWindowFactory(nullptr);
   const int32_t layers = paper().getLayerCount();
@@ -379,6 +382,51 @@ TEST_F(TextEditing, TextEditorNotBuiltYetAPressWithoutAFactoryOpensNothing) {
   EXPECT_EQ(window->FontWindow(), nullptr);
   EXPECT_FALSE(paper().createCustomTextEditor(window.get(), TPoint{0, 0}, sBox{{{0, 0, 0, 0}}},
                                               nullptr, false, true));
+}
+
+// The text tool's own editor: keys and characters type, Undo inside the
+// edit undoes text only, and completing records the typed text.
+TEST_F(TextEditing, APressOpensTheTextToolsEditorWhichTypesAndUndoesTextOnly) {
+  testsupport::TFakeFontEngine fonts;
+  fonts.sizedMetrics = true;
+  TScopedFontEngine scopedFonts(fonts);
+  SetTextEditorFactory(&MakeFontTextEditor);
+  const int32_t before = undoCount();
+  Click(sFPos{20, 20});
+  ASSERT_TRUE(window->isTextEditing());
+  EXPECT_EQ(script.editorsMade, 0);
+  EXPECT_TRUE(editor()->FIsMakeTextLayer);
+  const auto typeKey = [&](uint16_t AKey, char16_t ACh) {
+    (void)Send(ETextMessage::KeyDown, AKey);
+    if (ACh != 0) (void)Send(ETextMessage::Char, 0, 0, ACh);
+    (void)Send(ETextMessage::KeyUp, AKey);
+  };
+  for (char16_t c : std::u16string_view(u"abc")) typeKey(kVkA, c);
+  EXPECT_EQ(editor()->getText(), u"abc");
+  EXPECT_EQ(editor()->FCurIdx, 3);
+  EXPECT_TRUE(editor()->canDrawCaret());
+  // The display rectangle holds the text at the press: 50 points, three
+  // characters advancing 30.
+  EXPECT_EQ(editor()->FDisplayRect.x0, 20);
+  EXPECT_EQ(editor()->FDisplayRect.x1, 110);
+  typeKey(kVkLeft, 0);
+  typeKey(kVkBack, 8);
+  EXPECT_EQ(editor()->getText(), u"ac");
+  EXPECT_EQ(editor()->FCurIdx, 1);
+  const int32_t undo = undoCount();
+  EXPECT_TRUE(window->textUndo());
+  EXPECT_EQ(editor()->getText(), u"abc");
+  EXPECT_EQ(undoCount(), undo);
+  EXPECT_TRUE(window->textRedo());
+  EXPECT_EQ(editor()->getText(), u"ac");
+  window->endTextEdit(true);
+  EXPECT_FALSE(window->isTextEditing());
+  const CLayerData& layer = *paper().getActiveLayerData();
+  ASSERT_TRUE(layer.isTextLayer());
+  ASSERT_NE(layer.textList(), nullptr);
+  EXPECT_EQ(layer.textList()->Count(), 2);
+  EXPECT_EQ(layer.Caption(), "ac");
+  EXPECT_EQ(undoCount(), before + 1);
 }
 
 TEST_F(TextEditing, CancellingANewTextDeletesItsLayerWithoutUndoAndReactivatesThePrevious) {

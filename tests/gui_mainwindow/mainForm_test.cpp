@@ -32,7 +32,10 @@
 #include "gui/toolwindow/toolForm.h"
 #include "gui/widgets/programCursors.h"
 #include "main/docwindow/cursorNumbers.h"
+#include "main/paper/Paper.h"
 #include "main/raster/tmtc.h"
+#include "main/system/virtualKeys.h"
+#include "main/text/textEditor.h"
 #include "tests/support/qtApp.h"
 
 namespace mainForm_test {
@@ -324,12 +327,33 @@ TEST_F(MainForm, TheFontWindowIsInstalledForTheMainWindowsLife) {
   EXPECT_EQ(FontWindowFactory(), nullptr);
 }
 
-// The editor tells no undo or redo steps yet.
-TEST_F(MainForm, TextStepCountsNotBuiltYetAreZero) {
+// Undo and Redo while a text is edited count the editor's own steps.
+TEST_F(MainForm, TextStepCountsAreTheEditedTextsUndoAndRedo) {
   TMainForm form(SMainFormStart{});
-  ASSERT_NE(form.CreateMDIChild("w"), nullptr);
+  TDrawWindowWidget* widget = form.CreateMDIChild("w");
+  ASSERT_NE(widget, nullptr);
   EXPECT_EQ(form.textUndoCount(), 0);
   EXPECT_EQ(form.textRedoCount(), 0);
+  TDrawWindow& window = widget->Window();
+  ASSERT_NE(window.paper(), nullptr);
+  ASSERT_TRUE(window.paper()->createCustomTextEditor(&window, TPoint{10, 40},
+                                                     sBox{{{0, 0, 0, 0}}}, nullptr, false, true));
+  TFontTextEditor* editor = window.paper()->CtmTextEditor();
+  ASSERT_NE(editor, nullptr);
+  editor->keyboardAccelarator(kVkA, false, false, false);
+  editor->keyPress(u'a');
+  editor->keyPress(u'b');
+  editor->keyUp(kVkA, 0);
+  EXPECT_EQ(form.textUndoCount(), 1);
+  EXPECT_EQ(form.textRedoCount(), 0);
+  EXPECT_EQ(form.textSelectCount(), 0);
+  ASSERT_TRUE(editor->undo());
+  EXPECT_EQ(form.textUndoCount(), 0);
+  EXPECT_EQ(form.textRedoCount(), 1);
+  ASSERT_TRUE(editor->redo());
+  EXPECT_EQ(form.textSelectCount(), 2);
+  window.paper()->destroyCustomTextEditor(false);
+  EXPECT_EQ(form.textUndoCount(), 0);
 }
 
 TEST_F(MainForm, DialogsNotBuiltYetAnswerAsIfNothingRan) {

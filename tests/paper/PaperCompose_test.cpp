@@ -840,10 +840,21 @@ TEST(PaperCompose, StartThatRunsOutOfMemoryLeavesNoEngine) {
   }
 }
 
-TEST(PaperCompose, UseFlowImageWithTextSelectNotBuiltYetAnswersFalse) {
+// The flow image is laid over every layer while a selection text is edited.
+TEST(PaperCompose, UseFlowImageWithTextSelectFollowsASelectionTextsEditor) {
   TPaper paper;
   EXPECT_FALSE(paper.useFlowImageWithTextSelect());
   EXPECT_FALSE(paper.isMoveLayerSelectArea());
+  SetUpPaper(paper);
+  ASSERT_TRUE(
+      paper.createCustomTextEditor(nullptr, TPoint{4, 4}, sBox{0, 0, 0, 0}, nullptr, true, false));
+  EXPECT_TRUE(paper.useFlowImageWithTextSelect());
+  paper.destroyCustomTextEditor(false);
+  EXPECT_FALSE(paper.useFlowImageWithTextSelect());
+  ASSERT_TRUE(
+      paper.createCustomTextEditor(nullptr, TPoint{4, 4}, sBox{0, 0, 0, 0}, nullptr, false, true));
+  EXPECT_FALSE(paper.useFlowImageWithTextSelect());
+  paper.destroyCustomTextEditor(false);
 }
 
 TEST(PaperCompose, WriteLockIsReentrantAndLetsItsThreadComposite) {

@@ -9,6 +9,8 @@
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
 #include "main/raster/vtc.h"
+#include "main/system/virtualKeys.h"
+#include "main/text/textEditor.h"
 #include "main/text/textRender.h"
 #include "paperEventTestPaper.h"
 #include "support/handText.h"
@@ -236,13 +238,41 @@ TEST(PaperTextEvents, ListsAreBuiltCharacterByCharacterDuringReplay) {
   EXPECT_TRUE(doc.paper.isLowerTextLayer());
 }
 
-TEST(TextEngineNotBuiltYet, TheEditorAnswersFalse) {
+// The text tool's editor: one at a time, over a copy of the text, whose
+// edited text the layer takes; none without a factory.
+TEST(PaperTextEvents, TheEditorOpensOnceOverACopyAndItsTextGoesToTheLayer) {
   STextPaper doc;
-  TFontList list;
-  EXPECT_FALSE(doc.paper.createCustomTextEditor(nullptr, TPoint{0, 0}, sBox{0, 0, 1, 1}, &list,
-                                                false, false));
+  std::unique_ptr<TFontList> list = testsupport::HandText(u"ab");
+  ASSERT_TRUE(doc.paper.createCustomTextEditor(nullptr, TPoint{7, -12}, sBox{7, -12, 20, 10},
+                                               list.get(), false, false));
+  ASSERT_TRUE(doc.paper.hasCustomTextEditor());
+  TFontTextEditor* editor = doc.paper.CtmTextEditor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->getText(), u"ab");
+  EXPECT_EQ(editor->FDstPos.y, -12);
+  EXPECT_EQ(editor->FRenderBox.w, 20);
+  EXPECT_FALSE(doc.paper.useFlowImageWithTextSelect());
+  EXPECT_FALSE(doc.paper.createCustomTextEditor(nullptr, TPoint{0, 0}, sBox{0, 0, 1, 1},
+                                                list.get(), false, false));
+  EXPECT_EQ(doc.paper.CtmTextEditor(), editor);
+  editor->FCurIdx = 2;
+  editor->keyboardAccelarator(kVkBack, false, false, false);
+  editor->keyPress(8);
+  EXPECT_EQ(list->Count(), 2);
+  EXPECT_TRUE(doc.paper.copyToTextLayer());
+  ASSERT_NE(doc.Layer(1).textList(), nullptr);
+  EXPECT_EQ(doc.Layer(1).textList()->Count(), 1);
+  EXPECT_EQ(doc.Layer(1).Caption(), "a");
+  doc.paper.destroyCustomTextEditor(true);
   EXPECT_FALSE(doc.paper.hasCustomTextEditor());
   EXPECT_FALSE(doc.paper.copyToTextLayer());
+
+  const TTextEditorFactory factory = TextEditorFactory();
+  SetTextEditorFactory(nullptr);
+  EXPECT_FALSE(doc.paper.createCustomTextEditor(nullptr, TPoint{0, 0}, sBox{0, 0, 1, 1},
+                                                list.get(), false, false));
+  EXPECT_FALSE(doc.paper.hasCustomTextEditor());
+  SetTextEditorFactory(factory);
 }
 
 TEST(PaperTextEvents, AnEmptyListLaysOutToItsStartPoint) {
