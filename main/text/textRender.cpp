@@ -7,39 +7,21 @@
 #include "main/brush/channelTransfer.h"
 #include "main/raster/paintSlots.h"
 #include "main/raster/pixelMix.h"
+#include "main/text/textEntryMetrics.h"
 #include "main/text/textGlyphs.h"
 
 namespace {
 
-constexpr char16_t kCR = 13;
-constexpr char16_t kLF = 10;
-
-int32_t Clamp32(int64_t v) {
-  return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                     std::numeric_limits<int32_t>::max()));
-}
+using text_entry::Advance;
+using text_entry::CellHeight;
+using text_entry::Clamp32;
+using text_entry::GlyphInfo;
+using text_entry::kCR;
+using text_entry::kLF;
+using text_entry::TextInfo;
 
 char16_t CharAt(const TFontList& AList, int32_t i) {
   return AList.GetItem(i)->FCharacter;
-}
-
-const TEXTMETRICW& TextInfo(const TEditTextData& e) {
-  static const TEXTMETRICW kNone{};
-  return e.FFontData ? e.FFontData->FTextInfo : kNone;
-}
-
-const GLYPHMETRICS& GlyphInfo(const TEditTextData& e) {
-  static const GLYPHMETRICS kNone{};
-  return e.FFontData ? e.FFontData->FGlyphInfo : kNone;
-}
-
-int32_t Advance(const TFontList& AList, const TEditTextData& e) {
-  const GLYPHMETRICS& gm = GlyphInfo(e);
-  return AList.FVert ? gm.gmCellIncY : gm.gmCellIncX;
-}
-
-int32_t CellHeight(const TFontList& AList, int32_t i) {
-  return AList.getFontSize(i).y;
 }
 
 bool HasImage(const TEditTextData& e) {
