@@ -29,6 +29,7 @@
 #include "support/fontText.h"
 #include "support/recordedSession.h"
 #include "support/textSession.h"
+#include "support/windowReplay.h"
 #include "support/windowDoubles.h"
 #include "tests/replay/sameDocumentReplay.h"
 
@@ -310,6 +311,16 @@ TEST_F(TextEditWindow, CompletingRecordsOneEventThatReplaysToTheSamePixels) {
   ASSERT_TRUE(window->isTextEditing());
   Type(u"Ab\ncd");
   ASSERT_EQ(editor().getText(), u"Ab\r\ncd");
+  // Dragged from outside its characters, the text moves by whole pixels.
+  const sRect shown = editor().FDisplayRect;
+  const sFPos outside{Single(shown.x1 + 6), Single(shown.y1 + 6)};
+  Hover(outside);
+  Press(outside);
+  Drag(sFPos{outside.x + 7, outside.y + 5});
+  Release(sFPos{outside.x + 7, outside.y + 5});
+  ASSERT_TRUE(window->isTextEditing());
+  EXPECT_EQ(editor().FDstPos.x, 27);
+  EXPECT_EQ(editor().FDstPos.y, 25);
   EXPECT_EQ(events(), before);
   window->endTextEdit(true);
   ASSERT_FALSE(window->isTextEditing());
@@ -319,6 +330,8 @@ TEST_F(TextEditWindow, CompletingRecordsOneEventThatReplaysToTheSamePixels) {
   const CLayerData& text = *paper().getLayerData(index);
   ASSERT_TRUE(text.isTextLayer());
   EXPECT_EQ(Characters(*text.textList()), u"Ab\r\ncd");
+  EXPECT_EQ(text.textDstPos().x, 27);
+  EXPECT_EQ(text.textDstPos().y, 25);
   EXPECT_GT(CoveredPixels(text.GetTextImage(0)), 40);
 
   // The text opened again, a character typed at its end, OK.
@@ -411,6 +424,59 @@ TEST_F(TextEditWindow, CopyCutAndPasteMoveTheText) {
   window->endTextEdit(true);
   ASSERT_TRUE(paper().getActiveLayerData()->isTextLayer());
   EXPECT_EQ(paper().getActiveLayerData()->textList()->getText(), "acb");
+
+  // The pasted entries, the editor's own copies, replay as typed ones.
+  ASSERT_TRUE(recorder().pushEventFin());
+  testsupport::CControlReplay play;
+  testsupport::ReplayRecorded(play, recorder(), false);
+  if (HasFatalFailure()) return;
+  testsupport::ExpectTheRecordedDocument(play.paper(), paper());
+}
+
+// Esc on a text opened again, typed into and moved, leaves its layer as it
+// was: the text, its place, its images and the composite; nothing recorded.
+TEST_F(TextEditWindow, EscOnAnOpenedTextLeavesItsLayerAsItWas) {
+  REQUIRE_FONT_FILES();
+  Click(sFPos{20, 20});
+  ASSERT_TRUE(window->isTextEditing());
+  Type(u"Ab");
+  window->endTextEdit(true);
+  ASSERT_FALSE(window->isTextEditing());
+  const int32_t index = paper().ActiveLayer();
+  const CLayerData& text = *paper().getLayerData(index);
+  ASSERT_TRUE(text.isTextLayer());
+  paper().UpdateMergedImage(0, nullptr);
+  const testsupport::SPicture merged = testsupport::PictureOf(paper().GetVRAM());
+  const std::vector<Cardinal> image = TextImagePixels(text.GetTextImage(0));
+  const TPoint at = text.textDstPos();
+  const uint32_t before = events();
+  const int32_t docUndo = undoCount();
+
+  const sBox box = text.textBox();
+  Hover(sFPos{Single(box.x + 2), Single(box.y + 2)});
+  Click(sFPos{Single(box.x + 2), Single(box.y + 2)});
+  ASSERT_TRUE(window->isTextEditing());
+  Key(kVkEnd);
+  Type(u"cd");
+  const sRect shown = editor().FDisplayRect;
+  const sFPos outside{Single(shown.x1 + 6), Single(shown.y1 + 6)};
+  Hover(outside);
+  Press(outside);
+  Drag(sFPos{outside.x + 9, outside.y + 3});
+  Release(sFPos{outside.x + 9, outside.y + 3});
+  ASSERT_EQ(editor().FDstPos.x, at.x + 9);
+
+  EXPECT_FALSE(Send(ETextMessage::KeyDown, kVkEscape));
+  ASSERT_FALSE(window->isTextEditing());
+  ASSERT_TRUE(paper().getLayerData(index)->isTextLayer());
+  EXPECT_EQ(Characters(*paper().getLayerData(index)->textList()), u"Ab");
+  EXPECT_EQ(paper().getLayerData(index)->textDstPos().x, at.x);
+  EXPECT_EQ(paper().getLayerData(index)->textDstPos().y, at.y);
+  EXPECT_EQ(TextImagePixels(paper().getLayerData(index)->GetTextImage(0)), image);
+  paper().UpdateMergedImage(0, nullptr);
+  EXPECT_TRUE(testsupport::PictureOf(paper().GetVRAM()) == merged);
+  EXPECT_EQ(events(), before);
+  EXPECT_EQ(undoCount(), docUndo);
 }
 
 // ---------------------------------------------------------------------------
