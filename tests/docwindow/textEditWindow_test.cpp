@@ -364,6 +364,52 @@ TEST_F(TextEditWindow, CompletingRecordsOneEventThatReplaysToTheSamePixels) {
         << "level " << k;
 }
 
+// Back space through the window (the key, then its character) empties an
+// opened text; OK deletes the layer as one more recorded event; a selection
+// text typed and completed becomes the mask. Both replay to the same
+// document.
+TEST_F(TextEditWindow, AnEmptiedTextAndASelectionTextReplayToTheSameDocument) {
+  REQUIRE_FONT_FILES();
+  Click(sFPos{20, 20});
+  ASSERT_TRUE(window->isTextEditing());
+  Type(u"Ab");
+  window->endTextEdit(true);
+  const int32_t layers = paper().getLayerCount();
+  const int32_t index = paper().ActiveLayer();
+  const sBox box = paper().getLayerData(index)->textBox();
+  const uint32_t before = events();
+
+  Hover(sFPos{Single(box.x + 2), Single(box.y + 2)});
+  Click(sFPos{Single(box.x + 2), Single(box.y + 2)});
+  ASSERT_TRUE(window->isTextEditing());
+  Key(kVkEnd);
+  Key(kVkBack, 0, u'\b');
+  Key(kVkBack, 0, u'\b');
+  EXPECT_EQ(editor().getText(), u"");
+  window->endTextEdit(true);
+  ASSERT_FALSE(window->isTextEditing());
+  EXPECT_EQ(paper().getLayerCount(), layers - 1);
+  EXPECT_EQ(events(), before + 1);
+
+  tool.mode = tskSelectText;
+  window->Input().updateEventProcs(false);
+  Click(sFPos{30, 40});
+  ASSERT_TRUE(window->isTextEditing());
+  Type(u"Sel");
+  EXPECT_GT(Drawn(), 0);
+  window->endTextEdit(true);
+  ASSERT_FALSE(window->isTextEditing());
+  EXPECT_EQ(paper().getLayerCount(), layers - 1);
+  EXPECT_EQ(events(), before + 2);
+  EXPECT_TRUE(paper().isMaskEnable());
+
+  ASSERT_TRUE(recorder().pushEventFin());
+  testsupport::CControlReplay play;
+  testsupport::ReplayRecorded(play, recorder(), false);
+  if (HasFatalFailure()) return;
+  testsupport::ExpectTheRecordedDocument(play.paper(), paper());
+}
+
 // ---------------------------------------------------------------------------
 // The clipboard
 
