@@ -236,6 +236,39 @@ TEST_F(TextEditWindow, APressMakesATextLayerThatTypingFillsAndADragSelects) {
   EXPECT_EQ(editor().getSelectCount(), 0);
 }
 
+// What the edit shows is what OK keeps: the composite while a new text is
+// typed, and while an opened one loses a character, is the composite after
+// OK.
+TEST_F(TextEditWindow, TheCompositeWhileEditingIsTheCompositeAfterOk) {
+  REQUIRE_FONT_FILES();
+  const auto composite = [&] {
+    paper().UpdateMergedImage(0, nullptr);
+    return testsupport::PictureOf(paper().GetVRAM());
+  };
+  const testsupport::SPicture empty = composite();
+  Click(sFPos{20, 20});
+  ASSERT_TRUE(window->isTextEditing());
+  Type(u"Ab\ncd");
+  const testsupport::SPicture typed = composite();
+  EXPECT_FALSE(typed == empty);
+  window->endTextEdit(true);
+  ASSERT_FALSE(window->isTextEditing());
+  EXPECT_TRUE(composite() == typed);
+
+  const sBox box = paper().getActiveLayerData()->textBox();
+  Hover(sFPos{Single(box.x + 2), Single(box.y + 2)});
+  Click(sFPos{Single(box.x + 2), Single(box.y + 2)});
+  ASSERT_TRUE(window->isTextEditing());
+  Key(kVkEnd);
+  Key(kVkBack, 0, u'\b');
+  ASSERT_EQ(editor().getText(), u"A\r\ncd");
+  const testsupport::SPicture shorter = composite();
+  EXPECT_FALSE(shorter == typed);
+  window->endTextEdit(true);
+  ASSERT_FALSE(window->isTextEditing());
+  EXPECT_TRUE(composite() == shorter);
+}
+
 // Ctrl+Z is the program's key; its Undo while a text is edited steps the
 // editor's own history, never the document's.
 TEST_F(TextEditWindow, UndoInsideTheEditUndoesTextOnly) {
