@@ -293,9 +293,16 @@ TEST_P(TextEditorAttr, KerningWithoutASelectionChangesTheCharacterBeforeTheCaret
   for (const SCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.caret));
     auto ed = Open(c.text, c.caret);
+    sFPos before{}, end{};
+    ed->getCaretPos(before, end);
     ed->changeKerning(6, true);
     EXPECT_EQ(ed->FKerning, 6);
     EXPECT_EQ(TopRange(*ed), c.range);
+    // The kerning follows the character: a caret after it moves on by 6.
+    sFPos after{};
+    ed->getCaretPos(after, end);
+    const float moved = Vert() ? after.y - before.y : after.x - before.x;
+    EXPECT_EQ(moved, c.caret > 0 ? 6.0f : 0.0f);
     for (int32_t i = 0; i < ed->FTextList->Count(); ++i) {
       const TTextUndoDataList* top = ed->FUndoMngr->undoTop();
       const bool inside = i >= top->FStartIndex && i <= top->FEndIndex;
