@@ -168,7 +168,7 @@ void TDrawWindow::showFontWindow() {
   FDlgFont = factory(this);
   if (FDlgFont == nullptr) return;
   FDlgFont->setDrawWindow(this);
-  const TFontTextEditor* editor = TextEditor();
+  TFontTextEditor* editor = TextEditor();
   SFontWinInfo info;
   if (editor == nullptr || !HasText(editor->FTextList.get()) || !editor->getFontWinInfo(info)) {
     const TStroke* stroke = FInput->mainWindow().GetStroke();
@@ -183,7 +183,7 @@ void TDrawWindow::showFontWindow() {
 }
 
 void TDrawWindow::fontWindowFollowsEditor(bool ARequireText) {
-  const TFontTextEditor* editor = TextEditor();
+  TFontTextEditor* editor = TextEditor();
   if (editor == nullptr || FDlgFont == nullptr || !FDlgFont->FShowing) return;
   if (ARequireText && !HasText(editor->FTextList.get())) return;
   SFontWinInfo info;

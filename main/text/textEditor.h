@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -175,30 +176,45 @@ class TFontTextEditor {
   // One rectangle (four corners: top left, top right, bottom right, bottom
   // left) per line holding selected characters.
   [[nodiscard]] virtual std::vector<std::array<sFPos, 4>> getSelectRect() const;
-  // NOT BUILT YET: the text attributes. The font settings at the caret are
-  // not taken; there are no settings to show (false).
-  virtual void setCurIdxParam() {}
-  virtual bool getFontWinInfo(SFontWinInfo& /*AInfo*/) const { return false; }
+  // The editor's attributes of new characters taken from the entry at the
+  // caret (the last entry when the caret is at the end); nothing for an
+  // empty text.
+  virtual void setCurIdxParam();
+  // The attributes of the selection's first entry (italic and bold only
+  // when every selected entry has them), or without one of the entry before
+  // the caret (the first at 0); alignment and direction are the list's. The
+  // editor's bold and italic take the answer. False for an empty text.
+  virtual bool getFontWinInfo(SFontWinInfo& AInfo);
 
   // ---- attribute changes (the font window's controls)
-  // NOT BUILT YET: the text attributes. Each will store the value as the
-  // attribute of characters typed afterwards and, with AUpdate, apply it to
-  // the selection with one undo step; now nothing changes.
-  virtual void changeFaceName(const std::u16string& /*AFace*/, uint8_t /*ACharSet*/,
-                              bool /*AUpdate*/) {}
-  virtual void changeCharset(uint8_t /*ACharSet*/, bool /*AUpdate*/) {}
-  virtual void changeFontSize(int32_t /*ASize*/, bool /*AUpdate*/) {}
-  virtual void changeKerning(int32_t /*AKerning*/, bool /*AUpdate*/) {}
-  virtual void changeLeading(int32_t /*ALeading*/, bool /*AUpdate*/) {}
-  virtual void changeItalic(bool /*AOn*/, bool /*AUpdate*/) {}
-  virtual void changeBold(bool /*AOn*/, bool /*AUpdate*/) {}
-  virtual void changeUnderline(bool /*AOn*/, bool /*AUpdate*/) {}
-  virtual void changeStrikeLine(bool /*AOn*/, bool /*AUpdate*/) {}
-  virtual void changeVert(bool /*AVert*/, bool /*AUpdate*/) {}
-  virtual void changeAlign(TTextAlignType /*AAlign*/, bool /*AUpdate*/) {}
+  // Each stores the value as the attribute of characters typed afterwards
+  // and, with AUpdate, applies it to its range of the selection: the undo
+  // step pushed first (repeated changes of the same kind and range stay one
+  // step), the entries measured again where the change alters their
+  // metrics, their glyphs rebuilt and the caret and display rectangle
+  // recomputed. A range that ends before a line break takes the break too.
+  // Face, character set and size: from the first selected entry that
+  // differs (the character set records no step).
+  virtual void changeFaceName(const std::u16string& AFace, uint8_t ACharSet, bool AUpdate);
+  virtual void changeCharset(uint8_t ACharSet, bool AUpdate);
+  virtual void changeFontSize(int32_t ASize, bool AUpdate);
+  // From the first selected entry that differs; without a selection the
+  // entry before the caret (the first at 0 or 1).
+  virtual void changeKerning(int32_t AKerning, bool AUpdate);
+  // Whole lines, through the break ending the last one: those of the
+  // selection, or of the caret's entry.
+  virtual void changeLeading(int32_t ALeading, bool AUpdate);
+  virtual void changeItalic(bool AOn, bool AUpdate);
+  virtual void changeBold(bool AOn, bool AUpdate);
+  // No undo step; no control of the font window calls these.
+  virtual void changeUnderline(bool AOn, bool AUpdate);
+  virtual void changeStrikeLine(bool AOn, bool AUpdate);
+  // The whole text's direction or alignment, when it differs: every entry
+  // in one step (an empty text records nothing and only switches).
+  virtual void changeVert(bool AVert, bool AUpdate);
+  virtual void changeAlign(TTextAlignType AAlign, bool AUpdate);
   // Colour components 0 to 255 (clamped); each character keeps its alpha.
-  virtual void changeColor(int32_t /*ARed*/, int32_t /*AGreen*/, int32_t /*ABlue*/,
-                           bool /*AUpdate*/) {}
+  virtual void changeColor(int32_t ARed, int32_t AGreen, int32_t ABlue, bool AUpdate);
 
   // ---- selection commands and the editor's undo
   // The selected characters (line breaks as 13 and 10); the entries are kept
@@ -297,6 +313,13 @@ class TFontTextEditor {
   // The surrogate mend: the character to type for AChar, or 0 for the
   // second half of a pair already typed.
   char16_t mendHalfCharacter(char16_t AChar);
+  // An attribute change of entries AFirst to ALast (inside the list):
+  // AUndo's step pushed first (none for etNone; nothing changes when it
+  // cannot be recorded), AChange applied to each entry, the entries
+  // measured again when AMeasure, their glyphs rebuilt and the layout
+  // recomputed.
+  void changeRange(int32_t AFirst, int32_t ALast, TEditType AUndo, bool AMeasure,
+                   const std::function<void(TEditTextData&)>& AChange);
 
   // The document window (never used for measuring).
   IDocumentWindow* FWND = nullptr;

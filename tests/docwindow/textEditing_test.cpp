@@ -166,7 +166,7 @@ class CFakeEditor final : public TFontTextEditor {
     return gScript->selection;
   }
   void setCurIdxParam() override { Log("setCurIdxParam"); }
-  bool getFontWinInfo(SFontWinInfo&) const override { return true; }
+  bool getFontWinInfo(SFontWinInfo&) override { return true; }
   bool undo() override {
     Log("undo");
     return true;

@@ -612,17 +612,27 @@ TEST_F(TextEditor, TypingStepsKeepTheStepLimit) {
 
 // What is still to come answers as an editor without it: attributes do not
 // change, no composition is prepared.
-TEST_F(TextEditor, AttributesAndCompositionNotBuiltYetChangeNothing) {
+TEST_F(TextEditor, AttributeChangesApplyToTheSelectionAndReadBack) {
   auto ed = Open(u"ab", 2);
   ASSERT_TRUE(ed->selectAll());
   ed->changeFontSize(30, true);
   ed->changeColor(255, 0, 0, true);
   ed->changeVert(true, true);
-  ed->setCurIdxParam();
-  EXPECT_EQ(SizeAt(*ed->FTextList, 0), 20);
-  EXPECT_FALSE(ed->FTextList->FVert);
+  EXPECT_EQ(SizeAt(*ed->FTextList, 0), 30);
+  EXPECT_EQ(ed->FTextList->GetItem(1)->FStyleData.color.all, 0xFFFF0000u);
+  EXPECT_TRUE(ed->FTextList->FVert);
+  EXPECT_EQ(ed->getUndoCount(), 3);
   SFontWinInfo info;
-  EXPECT_FALSE(ed->getFontWinInfo(info));
+  ASSERT_TRUE(ed->getFontWinInfo(info));
+  EXPECT_EQ(info.pointNum, 30);
+  EXPECT_TRUE(info.vert);
+  ed->FFontSize = 50;
+  ed->setCurIdxParam();
+  EXPECT_EQ(ed->FFontSize, 30);
+}
+
+TEST_F(TextEditor, CompositionNotBuiltYetChangesNothing) {
+  auto ed = Open(u"ab", 2);
   ed->startIME();
   ed->setImeInputIdx(0);
   EXPECT_FALSE(ed->checkImePrepared());
