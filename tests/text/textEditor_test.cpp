@@ -611,8 +611,8 @@ TEST_F(TextEditor, TypingStepsKeepTheStepLimit) {
 }
 
 // What is still to come answers as an editor without it: attributes do not
-// change, no composition is prepared.
-TEST_F(TextEditor, AttributesAndCompositionNotBuiltYetChangeNothing) {
+// change.
+TEST_F(TextEditor, AttributesNotBuiltYetChangeNothing) {
   auto ed = Open(u"ab", 2);
   ASSERT_TRUE(ed->selectAll());
   ed->changeFontSize(30, true);
@@ -623,17 +623,27 @@ TEST_F(TextEditor, AttributesAndCompositionNotBuiltYetChangeNothing) {
   EXPECT_FALSE(ed->FTextList->FVert);
   SFontWinInfo info;
   EXPECT_FALSE(ed->getFontWinInfo(info));
-  ed->startIME();
-  ed->setImeInputIdx(0);
-  EXPECT_FALSE(ed->checkImePrepared());
-  ed->inputIME(u"x");
-  ed->endIME(1);
-  EXPECT_EQ(ed->getText(), u"ab");
-  sFPos at{};
-  EXPECT_FALSE(ed->getImeCandidatePos(at));
-  EXPECT_TRUE(ed->getImeClauseLine().empty());
-  EXPECT_TRUE(ed->canInputChar(u'a'));
   EXPECT_EQ(ed->getUndoCount(), 0);
+}
+
+// A composition shows its characters in the text unrecorded and commits
+// them as one step; the characters typed next are typed, none swallowed.
+TEST_F(TextEditor, ACompositionShowsItsTextAndCommitsItAsOneStep) {
+  auto ed = Open(u"ab", 1);
+  ed->startIME();
+  EXPECT_TRUE(ed->checkImePrepared());
+  EXPECT_TRUE(ed->isImeInputState());
+  ed->inputIME(u"xy");
+  EXPECT_EQ(ed->getText(), u"axyb");
+  EXPECT_EQ(ed->getUndoCount(), 0);
+  ed->endIME(2);
+  EXPECT_FALSE(ed->checkImePrepared());
+  EXPECT_FALSE(ed->isImeInputState());
+  EXPECT_EQ(ed->getUndoCount(), 1);
+  EXPECT_EQ(ed->FCurIdx, 3);
+  EXPECT_TRUE(ed->canInputChar(u'z'));
+  EXPECT_TRUE(ed->undo());
+  EXPECT_EQ(ed->getText(), u"ab");
 }
 
 TEST(TextEditorBoxes, UnionBoxHoldsBothBoxes) {
