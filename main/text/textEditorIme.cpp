@@ -75,6 +75,12 @@ void TFontTextEditor::commitImeShown() {
 
 void TFontTextEditor::inputIME(const std::u16string& AText) {
   if (AText.empty()) return;
+  if (!checkImePrepared()) {
+    // A result that arrives without a composition begun: it is committed as
+    // a step of its own, never paired with typing over a selection before it.
+    FEditType.add(etAddFromIme);
+    FUndoType = utNormal;
+  }
   removeImeShown();
   const int32_t start = std::clamp(FOldCurIdx, 0, FTextList->Count());
   FOldCurIdx = start;

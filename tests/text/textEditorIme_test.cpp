@@ -132,6 +132,20 @@ TEST_F(TextEditorIme, BareForcedAndPartialCommitsAreOneStepEach) {
   EXPECT_EQ(forced->getText(), u"xかな");
   EXPECT_EQ(forced->FCurIdx, 3);
 
+  // A result that arrives without a composition begun (as the window sends
+  // it) is a step of its own, also after typing over a selection.
+  auto late = Open(u"ab", 0);
+  late->keyboardAccelarator(kVkRight, true, false, false);
+  late->keyUp(kVkRight, 0);
+  ASSERT_TRUE(late->hasSelection());
+  Type(*late, u"x");
+  ASSERT_EQ(late->getText(), u"xb");
+  late->setImeInputIdx(late->FCurIdx);
+  Commit(*late, u"か");
+  EXPECT_EQ(late->getText(), u"xかb");
+  ASSERT_TRUE(late->undo());
+  EXPECT_EQ(late->getText(), u"xb");
+
   auto partial = Open(u"", 0);
   partial->startIME();
   Show(*partial, u"かなかな", {0, 0, 0, 0}, {0, 4});
