@@ -90,9 +90,10 @@ struct SSelectRange {
 // the answers below, which every change recomputes.
 //
 // A line break is always the two entries 13 and 10, and the caret never
-// stands between them. A character beyond U+FFFF, typed or pasted as a
-// surrogate pair, enters as one U+FFFD, as does a lone surrogate: a caret,
-// back space or delete would otherwise split it and store half a character.
+// stands between them. A character beyond U+FFFF, typed, pasted or composed
+// as a surrogate pair, enters as one U+FFFD, as does a lone surrogate: a
+// caret, back space or delete would otherwise split it and store half a
+// character.
 // Texts read from documents are edited as they stand.
 //
 // The operations are virtual so that the window's tests can stand in their

@@ -205,8 +205,8 @@ std::vector<STextClauseLine> TFontTextEditor::getImeClauseLine() const {
     const TEditTextData& last = *list.GetItem(b);
     const TPoint pa = EditorCaretPoint(geom, a);
     const TPoint pb = EditorCaretPoint(geom, b);
-    const int64_t end =
-        int64_t(list.FVert ? pb.y : pb.x) + text_entry::Advance(list, last) + last.FStyleData.kerning;
+    const int64_t end = int64_t(list.FVert ? pb.y : pb.x) + text_entry::Advance(list, last) +
+                        last.FStyleData.kerning;
     STextClauseLine line;
     if (list.FVert) {
       SEditorLineMetrics m;
@@ -217,9 +217,9 @@ std::vector<STextClauseLine> TFontTextEditor::getImeClauseLine() const {
                           text_entry::Clamp32(right), text_entry::Clamp32(end - kClauseInset)}}};
     } else {
       const int64_t top = int64_t(pa.y) + text_entry::TextInfo(first).tmDescent;
-      line.rect = sRect{{{text_entry::Clamp32(int64_t(pa.x) + kClauseInset),
-                          text_entry::Clamp32(top), text_entry::Clamp32(end - kClauseInset),
-                          text_entry::Clamp32(top + kClauseThickness)}}};
+      line.rect = sRect{
+          {{text_entry::Clamp32(int64_t(pa.x) + kClauseInset), text_entry::Clamp32(top),
+            text_entry::Clamp32(end - kClauseInset), text_entry::Clamp32(top + kClauseThickness)}}};
     }
     line.color = getImeCharAttrCol(imeAttrOfEntry(bounds[j + 1] - 1));
     out.push_back(line);

@@ -52,7 +52,8 @@ class ScopedRealEditor {
 };
 
 void Settle() {
-  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  for (int i = 0; i < 3; ++i)
+    QCoreApplication::processEvents();
 }
 
 void Click(QWidget& AWidget, QPointF APos) {
@@ -232,8 +233,7 @@ TEST_F(TextComposition, VerticalTextGetsTheVerticalCompositionFont) {
     EXPECT_EQ(font.family().startsWith('@'), vertical) << font.family().toStdString();
     EXPECT_EQ(Editor()->getText(), u"た");
     Send(Commit("た"));
-    EXPECT_FALSE(
-        widget_->inputMethodQuery(Qt::ImFont).value<QFont>().family().startsWith('@'));
+    EXPECT_FALSE(widget_->inputMethodQuery(Qt::ImFont).value<QFont>().family().startsWith('@'));
     EXPECT_EQ(Editor()->getText(), u"た");
     EXPECT_EQ(Editor()->getUndoCount(), 1);
     Type(*widget_, Qt::Key_Escape, "\x1b");

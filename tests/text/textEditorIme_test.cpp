@@ -24,9 +24,10 @@ class TextEditorIme : public ::testing::Test {
 
   // An editor over AText typed into an empty text (one typing step), the
   // caret at ACaret.
-  std::unique_ptr<TFontTextEditor> Open(std::u16string_view AText, int32_t ACaret, bool AVert = false) {
-    auto ed = std::make_unique<TFontTextEditor>(nullptr, false, false, nullptr, sBox{},
-                                                TPoint{100, 200});
+  std::unique_ptr<TFontTextEditor> Open(std::u16string_view AText, int32_t ACaret,
+                                        bool AVert = false) {
+    auto ed =
+        std::make_unique<TFontTextEditor>(nullptr, false, false, nullptr, sBox{}, TPoint{100, 200});
     ed->FTextList->FVert = AVert;
     Type(*ed, AText);
     ed->FCurIdx = ACaret;
@@ -96,7 +97,8 @@ TEST_F(TextEditorIme, ACommittedCompositionIsOneStepAndTheNextKeysAreTyped) {
   EXPECT_FALSE(ed->isImeInputState());
   EXPECT_TRUE(ed->getImeClauseLine().empty());
   EXPECT_EQ(ed->getUndoCount(), 2);
-  for (int i = 0; i < 3; ++i) EXPECT_TRUE(ed->canInputChar(u'c')) << i;
+  for (int i = 0; i < 3; ++i)
+    EXPECT_TRUE(ed->canInputChar(u'c')) << i;
   Type(*ed, u"c");
   EXPECT_EQ(ed->getText(), u"ab仮名c");
   EXPECT_EQ(ed->getUndoCount(), 3);
