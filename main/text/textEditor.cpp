@@ -360,10 +360,6 @@ bool TFontTextEditor::isInputableState() const {
   return FEditType.has(etAdd) || FEditType.has(etBackSpace);
 }
 
-bool TFontTextEditor::canInputChar(char16_t /*AChar*/) const {
-  return !(FEditType.has(etImeEndComposition) && FImeInputLength > 0);
-}
-
 void TFontTextEditor::keyUp(uint16_t /*AKey*/, uint32_t /*AShift*/) {
   FCaretType.remove(ctKeyDown);
   FEditType.clear();

@@ -91,9 +91,10 @@ struct SSelectRange {
 // the answers below, which every change recomputes.
 //
 // A line break is always the two entries 13 and 10, and the caret never
-// stands between them. A character beyond U+FFFF, typed or pasted as a
-// surrogate pair, enters as one U+FFFD, as does a lone surrogate: a caret,
-// back space or delete would otherwise split it and store half a character.
+// stands between them. A character beyond U+FFFF, typed, pasted or composed
+// as a surrogate pair, enters as one U+FFFD, as does a lone surrogate: a
+// caret, back space or delete would otherwise split it and store half a
+// character.
 // Texts read from documents are edited as they stand.
 //
 // The operations are virtual so that the window's tests can stand in their
@@ -142,30 +143,66 @@ class TFontTextEditor {
   virtual void keyPress(char16_t AChar);
   // The key is released: nothing is being typed.
   virtual void keyUp(uint16_t AKey, uint32_t AShift);
-  // False only for the characters a finished composition sends again.
-  [[nodiscard]] virtual bool canInputChar(char16_t AChar) const;
   // Typing or back space is under way.
   [[nodiscard]] virtual bool isInputableState() const;
   // The next character typed is inserted.
   void addInputAble() { FEditType.add(etAdd); }
 
   // ---- input-method composition
-  // NOT BUILT YET: the input method's composition. Nothing happens; no
-  // composition is ever prepared, and there is no candidate position and no
-  // clause.
-  virtual void startIME() {}
-  [[nodiscard]] virtual bool checkImePrepared() const { return false; }
-  virtual void setImeInputIdx(int32_t /*AIndex*/) {}
-  virtual void editImeProperty(const std::vector<uint8_t>& /*AAttributes*/,
-                               const std::vector<uint32_t>& /*AClauses*/,
-                               const std::u16string& /*AResult*/) {}
-  virtual void inputIME(const std::u16string& /*AText*/) {}
-  // The composition ended; AResultLength in UTF-16 units.
-  virtual void endIME(int32_t /*AResultLength*/) {}
-  virtual void forceEndIME() {}
-  // Where the candidate list goes (paper point); false when nowhere.
-  virtual bool getImeCandidatePos(sFPos& /*APos*/) const { return false; }
-  [[nodiscard]] virtual std::vector<STextClauseLine> getImeClauseLine() const { return {}; }
+  // The composition is shown inside the text as characters laid out like
+  // any others, but recorded in the undo only when committed, as one step of
+  // its own. Offsets and attributes are the input method's, in UTF-16 units
+  // of the composition string; a character beyond U+FFFF (or a lone
+  // surrogate) enters as one U+FFFD, and the offsets follow the characters
+  // entered.
+  //
+  // A composition begins at the caret; a selection is deleted first (as
+  // typing deletes it, recorded).
+  virtual void startIME();
+  // Both composition indexes are set.
+  [[nodiscard]] virtual bool checkImePrepared() const;
+  // Where the composition begins (clamped into the text), for a composition
+  // message that arrives before the composition was prepared.
+  virtual void setImeInputIdx(int32_t AIndex);
+  // A non-empty AResult commits that much of the composition (typed in
+  // place of what is shown, one undo step) and opens a new composition after
+  // it. Then the attribute bytes (one per unit) and the clause table (clause
+  // starts, then the string's length) are kept for the marks and the
+  // candidate position.
+  virtual void editImeProperty(const std::vector<uint8_t>& AAttributes,
+                               const std::vector<uint32_t>& AClauses,
+                               const std::u16string& AResult);
+  // The composition string shown in place of the one before, unrecorded, the
+  // caret after it; an empty string changes nothing. Control characters are
+  // not composed.
+  virtual void inputIME(const std::u16string& AText);
+  // The composition ended with a result of AResultLength UTF-16 units: the
+  // shown string when it is that long is committed as one undo step (the
+  // next typing starts a step of its own); otherwise (a cancel: 0) the shown
+  // characters are removed and the caret goes back to where the composition
+  // began. Nothing is left to swallow: the toolkit sends a commit once, never
+  // again as typed characters.
+  virtual void endIME(int32_t AResultLength);
+  // Commits what is shown (the window closes the composition itself).
+  virtual void forceEndIME();
+  // False for the characters a finished composition sends again, counting
+  // them down; on this platform there are none.
+  [[nodiscard]] virtual bool canInputChar(char16_t AChar);
+  // A composition is open.
+  [[nodiscard]] bool isImeInputState() const { return FEditType.has(etAddFromIme); }
+  // Where the candidate list goes (paper point): the caret point of the first
+  // character of the target clause (attribute 1 or 3); false when there is
+  // none.
+  virtual bool getImeCandidatePos(sFPos& APos) const;
+  // One underline per clause of the shown composition, 2 pixels thick, 2
+  // pixels in from each end of the clause, in the attribute colour of the
+  // clause's last character: under the baseline by the first character's
+  // descent (horizontal), at the right edge of the column (vertical). Clause
+  // offsets are clamped to the composition; a start not after the one before
+  // is ignored.
+  [[nodiscard]] virtual std::vector<STextClauseLine> getImeClauseLine() const;
+  // White for the target clause (attributes 1 and 3), dark grey otherwise.
+  [[nodiscard]] static sBGRA getImeCharAttrCol(uint8_t AAttr);
 
   // ---- caret and selection (paper coordinates)
   // No selection exists.
@@ -321,6 +358,17 @@ class TFontTextEditor {
   void changeRange(int32_t AFirst, int32_t ALast, TEditType AUndo, bool AMeasure,
                    const std::function<void(TEditTextData&)>& AChange);
 
+  // The composition cleared: no indexes, attributes or clauses.
+  void endIME();
+
+  // The composition's characters: the shown entries recorded as one added
+  // step; the shown entries removed unrecorded; the entry offset of a
+  // composition unit offset; the attribute byte of an entry offset.
+  void commitImeShown();
+  void removeImeShown();
+  [[nodiscard]] int32_t imeEntryOfUnit(uint32_t AUnit) const;
+  [[nodiscard]] uint8_t imeAttrOfEntry(int32_t AOffset) const;
+
   // The document window (never used for measuring).
   IDocumentWindow* FWND = nullptr;
   // The document's selection when a selection text began.
@@ -343,6 +391,9 @@ class TFontTextEditor {
   std::vector<uint8_t> FImeCharAttr;
   std::vector<uint32_t> FImeClause;
   uint16_t FImeInputLength = 0;
+  // Entry offset of every unit offset of the shown composition string (0 to
+  // its length): a unit dropped (the second half of a pair) adds no entry.
+  std::vector<int32_t> FImeUnitEntry;
   // The caret point in document pixels.
   TPoint FCaretPos{0, 0};
   int32_t FDownCurIdx = 0;

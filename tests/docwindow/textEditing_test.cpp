@@ -125,7 +125,7 @@ class CFakeEditor final : public TFontTextEditor {
     Layout();
   }
   void keyUp(uint16_t AKey, uint32_t) override { Log("keyUp " + Hex(AKey)); }
-  [[nodiscard]] bool canInputChar(char16_t AChar) const override { return AChar >= 0x20; }
+  [[nodiscard]] bool canInputChar(char16_t AChar) override { return AChar >= 0x20; }
   [[nodiscard]] bool isInputableState() const override { return gScript->inputable; }
   void startIME() override { Log("startIME"); }
   [[nodiscard]] bool checkImePrepared() const override { return gScript->prepared; }

@@ -65,7 +65,7 @@ class CFakeEditor final : public TFontTextEditor {
     Note("key " + std::to_string(AKey));
   }
   void keyPress(char16_t AChar) override { Note("char " + Utf16ToUtf8(std::u16string(1, AChar))); }
-  [[nodiscard]] bool canInputChar(char16_t AChar) const override { return AChar >= 0x20; }
+  [[nodiscard]] bool canInputChar(char16_t AChar) override { return AChar >= 0x20; }
   [[nodiscard]] bool isInputableState() const override { return true; }
   void startIME() override { Note("startIME"); }
   [[nodiscard]] bool checkImePrepared() const override { return FPrepared; }

@@ -610,8 +610,8 @@ TEST_F(TextEditor, TypingStepsKeepTheStepLimit) {
   EXPECT_FALSE(ed->undo());
 }
 
-// What is still to come answers as an editor without it: attributes do not
-// change, no composition is prepared.
+// The attribute changes reach the selection, and the font window's settings
+// read them back.
 TEST_F(TextEditor, AttributeChangesApplyToTheSelectionAndReadBack) {
   auto ed = Open(u"ab", 2);
   ASSERT_TRUE(ed->selectAll());
@@ -631,19 +631,24 @@ TEST_F(TextEditor, AttributeChangesApplyToTheSelectionAndReadBack) {
   EXPECT_EQ(ed->FFontSize, 30);
 }
 
-TEST_F(TextEditor, CompositionNotBuiltYetChangesNothing) {
-  auto ed = Open(u"ab", 2);
+// A composition shows its characters in the text unrecorded and commits
+// them as one step; the characters typed next are typed, none swallowed.
+TEST_F(TextEditor, ACompositionShowsItsTextAndCommitsItAsOneStep) {
+  auto ed = Open(u"ab", 1);
   ed->startIME();
-  ed->setImeInputIdx(0);
-  EXPECT_FALSE(ed->checkImePrepared());
-  ed->inputIME(u"x");
-  ed->endIME(1);
-  EXPECT_EQ(ed->getText(), u"ab");
-  sFPos at{};
-  EXPECT_FALSE(ed->getImeCandidatePos(at));
-  EXPECT_TRUE(ed->getImeClauseLine().empty());
-  EXPECT_TRUE(ed->canInputChar(u'a'));
+  EXPECT_TRUE(ed->checkImePrepared());
+  EXPECT_TRUE(ed->isImeInputState());
+  ed->inputIME(u"xy");
+  EXPECT_EQ(ed->getText(), u"axyb");
   EXPECT_EQ(ed->getUndoCount(), 0);
+  ed->endIME(2);
+  EXPECT_FALSE(ed->checkImePrepared());
+  EXPECT_FALSE(ed->isImeInputState());
+  EXPECT_EQ(ed->getUndoCount(), 1);
+  EXPECT_EQ(ed->FCurIdx, 3);
+  EXPECT_TRUE(ed->canInputChar(u'z'));
+  EXPECT_TRUE(ed->undo());
+  EXPECT_EQ(ed->getText(), u"ab");
 }
 
 TEST(TextEditorBoxes, UnionBoxHoldsBothBoxes) {
