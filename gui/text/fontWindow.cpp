@@ -22,6 +22,11 @@
 
 namespace {
 
+// A text colour as the colour cell's value.
+TColorPickerValue PickerColorOfText(sBGRA AColor) {
+  return Color32ToPickerColor(MakeColor32(AColor.B, AColor.G, AColor.R, 255));
+}
+
 struct TEmbeddedPng {
   const char* Name;
   const uint8_t* Data;
@@ -347,9 +352,7 @@ void TFontWindowForm::setFonwWinInfo(const SFontWinInfo& AInfo) {
   if (Down(TFontButton::Bold) != AInfo.bold) FButtons[size_t(TFontButton::Bold)]->SetDown(AInfo.bold);
   if (Down(TFontButton::Vert) != AInfo.vert) FButtons[size_t(TFontButton::Vert)]->SetDown(AInfo.vert);
   FButtons[size_t(ButtonOfAlign(AInfo.align))]->SetDown(true);
-  FColorCell->SetSelectColor(RGBToPickerColor(float(AInfo.color.R) / 255.0f,
-                                              float(AInfo.color.G) / 255.0f,
-                                              float(AInfo.color.B) / 255.0f));
+  FColorCell->SetSelectColor(PickerColorOfText(AInfo.color));
 }
 
 std::unique_ptr<TFont> TFontWindowForm::getCurFont() const {
@@ -521,8 +524,7 @@ void TFontWindowHandle::setDrawWindow(IDocumentWindow* AWindow) {
 
 void TFontWindowHandle::setColor(sBGRA AColor) {
   if (FForm.isNull()) return;
-  FForm->setColor(RGBToPickerColor(float(AColor.R) / 255.0f, float(AColor.G) / 255.0f,
-                                   float(AColor.B) / 255.0f));
+  FForm->setColor(PickerColorOfText(AColor));
 }
 
 void TFontWindowHandle::initParam() {

@@ -19,19 +19,19 @@ constexpr std::array<uint8_t, 15> kListedCharsets{128, 0,   2,   129, 134, 136, 
 
 }  // namespace
 
-void SetupFontNumMngr(TNumMngr& AModel, const SFontNumModel& ASpec) {
+void SetupFontNumMngr(TNumMngr& AModel, const SFontNumModel& AModelDef) {
   AModel.SetWrapAround(false);
-  (void)AModel.SetValues(AModel.GetValue(), ASpec.Min, ASpec.Max);
-  AModel.SetAmount(ASpec.Step);
-  AModel.SetAmountLow(ASpec.Step);
-  AModel.SetAmountHigh(ASpec.Step);
-  AModel.SetValueDefault(ASpec.Value);
-  AModel.SetValueCenter(ASpec.Centre);
-  AModel.SetValue(ASpec.Value);
+  (void)AModel.SetValues(AModel.GetValue(), AModelDef.Min, AModelDef.Max);
+  AModel.SetAmount(AModelDef.Step);
+  AModel.SetAmountLow(AModelDef.Step);
+  AModel.SetAmountHigh(AModelDef.Step);
+  AModel.SetValueDefault(AModelDef.Value);
+  AModel.SetValueCenter(AModelDef.Centre);
+  AModel.SetValue(AModelDef.Value);
 }
 
-int32_t ClampFontNum(const SFontNumModel& ASpec, int64_t AValue) {
-  return int32_t(std::clamp<int64_t>(AValue, int64_t(ASpec.Min), int64_t(ASpec.Max)));
+int32_t ClampFontNum(const SFontNumModel& AModelDef, int64_t AValue) {
+  return int32_t(std::clamp<int64_t>(AValue, int64_t(AModelDef.Min), int64_t(AModelDef.Max)));
 }
 
 int32_t FontNumValue(const TNumMngr& AModel) { return RoundFloat(AModel.GetValue()); }

@@ -27,11 +27,11 @@ inline constexpr SFontNumModel kFontSizeModel{1, 1, 999, 1, 100};
 inline constexpr SFontNumModel kFontKerningModel{0, -100, 100, 1, 0};
 inline constexpr SFontNumModel kFontLeadingModel{0, -200, 500, 1, 0};
 
-// Gives the model the range, step, centre and default of ASpec, wrap-around
-// off, and writes ASpec's value.
-void SetupFontNumMngr(TNumMngr& AModel, const SFontNumModel& ASpec);
+// Gives the model the range, step, centre and default of AModelDef, wrap-around
+// off, and writes AModelDef's value.
+void SetupFontNumMngr(TNumMngr& AModel, const SFontNumModel& AModelDef);
 // A value the range holds, as the model would store it.
-[[nodiscard]] int32_t ClampFontNum(const SFontNumModel& ASpec, int64_t AValue);
+[[nodiscard]] int32_t ClampFontNum(const SFontNumModel& AModelDef, int64_t AValue);
 // The model's value as the window keeps and hands it on: rounded to the
 // nearest, ties to even.
 [[nodiscard]] int32_t FontNumValue(const TNumMngr& AModel);

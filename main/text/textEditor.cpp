@@ -9,17 +9,20 @@
 #include "main/raster/vclUtil.h"
 #include "main/system/virtualKeys.h"
 #include "main/text/fontRequest.h"
+#include "main/text/textEntryMetrics.h"
 #include "main/text/textGlyphs.h"
 
 namespace {
+
+using text_entry::CharAt;
+using text_entry::kCR;
+using text_entry::kLF;
 
 // Installed once at start by the program (or a test) before any window
 // opens; read on the window thread.
 TTextEditorFactory gTextEditorFactory = &MakeFontTextEditor;
 TFontWindowFactory gFontWindowFactory = nullptr;
 
-constexpr char16_t kEditCR = 13;
-constexpr char16_t kEditLF = 10;
 constexpr char16_t kReplacement = 0xFFFD;
 
 bool IsHighSurrogate(char16_t c) {
@@ -27,11 +30,6 @@ bool IsHighSurrogate(char16_t c) {
 }
 bool IsLowSurrogate(char16_t c) {
   return c >= 0xDC00 && c <= 0xDFFF;
-}
-
-char16_t EditCharAt(const TFontList& AList, int32_t AIndex) {
-  const TEditTextData* e = AList.GetItem(AIndex);
-  return e != nullptr ? e->FCharacter : 0;
 }
 
 // Whether the font's own outline of the character has contours (the
@@ -190,7 +188,7 @@ bool TFontTextEditor::measureEntry(TEditTextData& AEntry) const {
 
 std::unique_ptr<TEditTextData> TFontTextEditor::makeEntry(char16_t AChar) const {
   TFont font = makeFont();
-  if (AChar != kEditCR && AChar != kEditLF) {
+  if (AChar != kCR && AChar != kLF) {
     TFont fallback = font;
     fallback.Name = std::u16string(kDefaultFaceName);
     fallback.Charset = kDefaultCharset;
@@ -219,10 +217,10 @@ int32_t TFontTextEditor::insertChar(int32_t AIndex, char16_t AChar, bool ARecord
     if (ARecord) (void)FUndoMngr->pushUndo(*list.GetItem(i), i, etAdd, FUndoType);
   };
   std::unique_ptr<TEditTextData> entry = makeEntry(AChar);
-  if (AChar == kEditCR) {
+  if (AChar == kCR) {
     auto lf = std::make_unique<TEditTextData>();
     (void)lf->copy(*entry);
-    lf->FCharacter = kEditLF;
+    lf->FCharacter = kLF;
     list.Insert(AIndex, std::move(entry));
     record(AIndex);
     list.Insert(AIndex + 1, std::move(lf));
@@ -234,7 +232,7 @@ int32_t TFontTextEditor::insertChar(int32_t AIndex, char16_t AChar, bool ARecord
   record(AIndex);
   // A line break takes the font and style of the character typed before it.
   TEditTextData* cr = list.GetItem(AIndex + 1);
-  if (cr != nullptr && cr->FCharacter == kEditCR) {
+  if (cr != nullptr && cr->FCharacter == kCR) {
     const auto takeFont = [&](TEditTextData& ABreak) {
       const char16_t c = ABreak.FCharacter;
       (void)ABreak.copy(added);
@@ -245,13 +243,13 @@ int32_t TFontTextEditor::insertChar(int32_t AIndex, char16_t AChar, bool ARecord
     };
     takeFont(*cr);
     TEditTextData* lf = list.GetItem(AIndex + 2);
-    if (lf != nullptr && lf->FCharacter == kEditLF) {
+    if (lf != nullptr && lf->FCharacter == kLF) {
       takeFont(*lf);
     } else {
       // A stored 13 without its 10 gets one; the caret stays before the 13.
       auto made = std::make_unique<TEditTextData>();
       (void)made->copy(added);
-      made->FCharacter = kEditLF;
+      made->FCharacter = kLF;
       made->FMask.reset();
       made->outLine.clear();
       (void)measureEntry(*made);
@@ -289,11 +287,11 @@ void TFontTextEditor::backSpace() {
   TFontList& list = *FTextList;
   const int32_t i = FCurIdx;
   if (i <= 0 || i > list.Count()) return;
-  const bool wasLF = EditCharAt(list, i - 1) == kEditLF;
+  const bool wasLF = CharAt(list, i - 1) == kLF;
   (void)FUndoMngr->pushUndo(*list.GetItem(i - 1), i - 1, etBackSpace, FUndoType);
   (void)list.Extract(i - 1);
   FCurIdx = i - 1;
-  if (wasLF && EditCharAt(list, i - 2) == kEditCR) {
+  if (wasLF && CharAt(list, i - 2) == kCR) {
     (void)FUndoMngr->pushUndo(*list.GetItem(i - 2), i - 2, etBackSpace, FUndoType);
     (void)list.Extract(i - 2);
     FCurIdx = i - 2;
@@ -309,9 +307,9 @@ void TFontTextEditor::deleteChar() {
     if (!composing) (void)FUndoMngr->pushUndo(*list.GetItem(i), i, etDelete, FUndoType);
     (void)list.Extract(i);
   };
-  const bool wasCR = EditCharAt(list, i) == kEditCR;
+  const bool wasCR = CharAt(list, i) == kCR;
   remove();
-  if (wasCR && EditCharAt(list, i) == kEditLF) remove();
+  if (wasCR && CharAt(list, i) == kLF) remove();
 }
 
 // ---------------------------------------------------------------------------

@@ -5,17 +5,14 @@
 
 #include "main/fonts/fontEngine.h"
 #include "main/text/textEditor.h"
+#include "main/text/textEntryMetrics.h"
 #include "main/text/textGlyphs.h"
 
 namespace {
 
-constexpr char16_t kCR = 13;
-constexpr char16_t kLF = 10;
-
-char16_t CharAt(const TFontList& AList, int32_t AIndex) {
-  const TEditTextData* e = AList.GetItem(AIndex);
-  return e != nullptr ? e->FCharacter : 0;
-}
+using text_entry::CharAt;
+using text_entry::kCR;
+using text_entry::kLF;
 
 const TFont* FontOf(const TEditTextData& AEntry) {
   return AEntry.FFontData ? AEntry.FFontData->FFont.get() : nullptr;

@@ -6,21 +6,18 @@
 #include "main/raster/vclUtil.h"
 #include "main/system/virtualKeys.h"
 #include "main/text/textEditor.h"
+#include "main/text/textEntryMetrics.h"
 #include "main/text/textGlyphs.h"
 
 namespace {
 
-constexpr char16_t kCmdCR = 13;
-constexpr char16_t kCmdLF = 10;
-
-char16_t CmdCharAt(const TFontList& AList, int32_t AIndex) {
-  const TEditTextData* e = AList.GetItem(AIndex);
-  return e != nullptr ? e->FCharacter : 0;
-}
+using text_entry::CharAt;
+using text_entry::kCR;
+using text_entry::kLF;
 
 // An index between the 13 and the 10 of a line break.
 bool InsideBreak(const TFontList& AList, int32_t AIndex) {
-  return CmdCharAt(AList, AIndex) == kCmdLF && CmdCharAt(AList, AIndex - 1) == kCmdCR;
+  return CharAt(AList, AIndex) == kLF && CharAt(AList, AIndex - 1) == kCR;
 }
 
 int32_t PreviousChar(const TFontList& AList, int32_t AIndex) {
@@ -37,13 +34,13 @@ int32_t NextChar(const TFontList& AList, int32_t AIndex) {
 
 int32_t StartOfLine(const TFontList& AList, int32_t AIndex) {
   for (int32_t i = std::min(AIndex, AList.Count()) - 1; i >= 0; --i)
-    if (CmdCharAt(AList, i) == kCmdLF) return i + 1;
+    if (CharAt(AList, i) == kLF) return i + 1;
   return 0;
 }
 
 int32_t EndOfLine(const TFontList& AList, int32_t AIndex) {
   for (int32_t i = std::max(AIndex, 0); i < AList.Count(); ++i)
-    if (CmdCharAt(AList, i) == kCmdCR) return i;
+    if (CharAt(AList, i) == kCR) return i;
   return AList.Count();
 }
 
@@ -292,18 +289,20 @@ bool TFontTextEditor::pasteText(const std::u16string& AText) {
     FAfterHighSurrogate = false;
     bool afterCR = false;
     for (const char16_t c : AText) {
-      if (c == kCmdLF && afterCR) {
+      if (c == kLF && afterCR) {
         afterCR = false;
         continue;
       }
-      afterCR = c == kCmdCR;
-      keyPress(c == kCmdLF ? kCmdCR : c == 9 ? char16_t(32) : c);
+      afterCR = c == kCR;
+      keyPress(c == kLF ? kCR : c == 9 ? char16_t(32) : c);
     }
     FAfterHighSurrogate = false;
     FEditType = held;
     FEditType.remove(etBackSpace);
     FEditType.remove(etDelete);
   }
+  // Typing after the paste starts a step of its own too.
+  FUndoMngr->setOldEditType(etNone);
   updateLayout();
   return true;
 }

@@ -15,6 +15,12 @@ namespace text_entry {
 inline constexpr char16_t kCR = 13;
 inline constexpr char16_t kLF = 10;
 
+// The character at AIndex; 0 outside the list.
+[[nodiscard]] inline char16_t CharAt(const TFontList& AList, int32_t AIndex) {
+  const TEditTextData* e = AList.GetItem(AIndex);
+  return e != nullptr ? e->FCharacter : 0;
+}
+
 [[nodiscard]] inline int32_t Clamp32(int64_t v) {
   return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
                                      std::numeric_limits<int32_t>::max()));

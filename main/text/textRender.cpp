@@ -13,16 +13,13 @@
 namespace {
 
 using text_entry::Advance;
+using text_entry::CharAt;
 using text_entry::CellHeight;
 using text_entry::Clamp32;
 using text_entry::GlyphInfo;
 using text_entry::kCR;
 using text_entry::kLF;
 using text_entry::TextInfo;
-
-char16_t CharAt(const TFontList& AList, int32_t i) {
-  return AList.GetItem(i)->FCharacter;
-}
 
 bool HasImage(const TEditTextData& e) {
   return e.FMask != nullptr && e.FMask->Width() > 0 && e.FMask->Height() > 0;

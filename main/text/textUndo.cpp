@@ -202,8 +202,9 @@ namespace {
 using TTextUndoSteps = std::deque<std::unique_ptr<TTextUndoDataList>>;
 
 // The top step of AFrom applied (AApply) and moved onto ATo; then, for typing
-// over a selection, the step it pairs with (APairs of the new top) the same
-// way. A copy failing half-way leaves the step on AFrom; bad_alloc passes.
+// over a selection, the step it pairs with (APairs of the moved step's edit
+// type and the new top) the same way. A copy failing half-way leaves the
+// step on AFrom; bad_alloc passes.
 template <class FApply, class FPairs>
 void MoveTopStep(TTextUndoSteps& AFrom, TTextUndoSteps& ATo, FApply&& AApply, FPairs&& APairs) {
   const auto moveOne = [&] {
@@ -218,9 +219,10 @@ void MoveTopStep(TTextUndoSteps& AFrom, TTextUndoSteps& ATo, FApply&& AApply, FP
     ATo.push_back(std::move(step));
   };
   const TTextUndoType type = AFrom.back()->FUndoType;
+  const TEditType edit = AFrom.back()->FEditType;
   moveOne();
   if (type == utAddWithSelect && !AFrom.empty() && AFrom.back()->FUndoType == utAddWithSelect &&
-      APairs(*AFrom.back()))
+      APairs(edit, *AFrom.back()))
     moveOne();
 }
 
@@ -230,11 +232,13 @@ bool TTextUndoMngr::Undo(TFontList& AList, STextUndoResult& AResult) {
   FOldEditType = etNone;
   if (FUndoList.empty()) return true;
   try {
-    // Typing over a selection undoes together with the selection's deletion.
+    // Typing over a selection undoes together with the selection's deletion
+    // below it; a deletion left alone (a composition over a selection,
+    // cancelled) does not take an earlier, unrelated step with it.
     MoveTopStep(
         FUndoList, FRedoList, [&](TTextUndoDataList& AStep) { UndoStep(AStep, AList, AResult); },
-        [](const TTextUndoDataList& AStep) {
-          return AStep.FEditType == etAdd || AStep.FEditType == etDelete;
+        [](TEditType AMoved, const TTextUndoDataList& ABelow) {
+          return AMoved == etAdd && ABelow.FEditType == etDelete;
         });
   } catch (const std::bad_alloc&) {
     return false;
@@ -248,7 +252,9 @@ bool TTextUndoMngr::Redo(TFontList& AList, STextUndoResult& AResult) {
   try {
     MoveTopStep(
         FRedoList, FUndoList, [&](TTextUndoDataList& AStep) { RedoStep(AStep, AList, AResult); },
-        [](const TTextUndoDataList&) { return true; });
+        [](TEditType AMoved, const TTextUndoDataList& ABelow) {
+          return AMoved == etDelete && ABelow.FEditType == etAdd;
+        });
   } catch (const std::bad_alloc&) {
     return false;
   }

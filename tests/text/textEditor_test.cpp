@@ -473,6 +473,16 @@ TEST_F(TextEditor, PastedStringsAreTypedWithTheirLineBreaks) {
   auto ed = Open(u"ab");
   EXPECT_FALSE(ed->pasteText(u""));
   EXPECT_EQ(ed->getUndoCount(), 0);
+  // Typing on after a paste is a step of its own: a, paste bc, d.
+  auto typed = Open(u"");
+  Type(*typed, u"a");
+  ASSERT_TRUE(typed->pasteText(u"bc"));
+  Type(*typed, u"d");
+  EXPECT_EQ(typed->getText(), u"abcd");
+  EXPECT_TRUE(typed->undo());
+  EXPECT_EQ(typed->getText(), u"abc");
+  EXPECT_TRUE(typed->undo());
+  EXPECT_EQ(typed->getText(), u"a");
 }
 
 TEST_F(TextEditor, PastingTheEditorsOwnCopyKeepsFontsAndColours) {

@@ -141,6 +141,23 @@ TEST_F(TextUndo, TypingOverASelectionUndoesWithTheDeletion) {
   EXPECT_EQ(r.FSelEnd, 1) << "x put back selected";
 }
 
+// A deletion of a selection left alone (a composition begun over it, then
+// cancelled) undoes alone, not with the earlier typing over a selection.
+TEST_F(TextUndo, ALoneSelectionDeletionDoesNotTakeAnEarlierStepWithIt) {
+  Delete(1, 1, utAddWithSelect);
+  Type(1, u"x", etAdd, utAddWithSelect);
+  EXPECT_EQ(Chars(list_), u"axcd");
+  Delete(2, 2, utAddWithSelect);
+  EXPECT_EQ(Chars(list_), u"ax");
+  (void)Undo();
+  EXPECT_EQ(Chars(list_), u"axcd");
+  (void)Redo();
+  EXPECT_EQ(Chars(list_), u"ax");
+  (void)Undo();
+  (void)Undo();
+  EXPECT_EQ(Chars(list_), u"abcd");
+}
+
 TEST_F(TextUndo, ACommittedCompositionIsAStepOfItsOwn) {
   Type(4, u"かな", etAddFromIme);
   undo_.setOldEditType(etNone);
