@@ -357,6 +357,13 @@ class TFontTextEditor {
   // recomputed.
   void changeRange(int32_t AFirst, int32_t ALast, TEditType AUndo, bool AMeasure,
                    const std::function<void(TEditTextData&)>& AChange);
+  // changeRange over the selection, taking a line break that ends it; nothing
+  // without a selection.
+  void changeSelected(TEditType AUndo, bool AMeasure,
+                      const std::function<void(TEditTextData&)>& AChange);
+  // The caret and selection an undo or redo step left, shown; the
+  // selected entries' glyphs built first when ABuildGlyphs.
+  void showUndoResult(const STextUndoResult& AResult, bool ABuildGlyphs);
 
   // The composition cleared: no indexes, attributes or clauses.
   void endIME();

@@ -82,6 +82,13 @@ void TFontTextEditor::changeRange(int32_t AFirst, int32_t ALast, TEditType AUndo
   updateLayout();
 }
 
+void TFontTextEditor::changeSelected(TEditType AUndo, bool AMeasure,
+                                     const std::function<void(TEditTextData&)>& AChange) {
+  int32_t first = 0, last = 0;
+  if (!getSelectRange(first, last)) return;
+  changeRange(first, OverBreak(*FTextList, last), AUndo, AMeasure, AChange);
+}
+
 // ---------------------------------------------------------------------------
 // Face, character set, size
 
@@ -181,38 +188,22 @@ void TFontTextEditor::changeLeading(int32_t ALeading, bool AUpdate) {
 
 void TFontTextEditor::changeItalic(bool AOn, bool AUpdate) {
   FIsItalic = AOn;
-  if (!AUpdate) return;
-  int32_t first = 0, last = 0;
-  if (!getSelectRange(first, last)) return;
-  changeRange(first, OverBreak(*FTextList, last), etChangeItalic, true,
-              [&](TEditTextData& e) { SetStyleBit(e, fsItalic, AOn); });
+  if (AUpdate) changeSelected(etChangeItalic, true, [&](TEditTextData& e) { SetStyleBit(e, fsItalic, AOn); });
 }
 
 void TFontTextEditor::changeBold(bool AOn, bool AUpdate) {
   FIsBold = AOn;
-  if (!AUpdate) return;
-  int32_t first = 0, last = 0;
-  if (!getSelectRange(first, last)) return;
-  changeRange(first, OverBreak(*FTextList, last), etChangeBold, true,
-              [&](TEditTextData& e) { SetStyleBit(e, fsBold, AOn); });
+  if (AUpdate) changeSelected(etChangeBold, true, [&](TEditTextData& e) { SetStyleBit(e, fsBold, AOn); });
 }
 
 void TFontTextEditor::changeUnderline(bool AOn, bool AUpdate) {
   FIsUnderLine = AOn;
-  if (!AUpdate) return;
-  int32_t first = 0, last = 0;
-  if (!getSelectRange(first, last)) return;
-  changeRange(first, OverBreak(*FTextList, last), etNone, true,
-              [&](TEditTextData& e) { SetStyleBit(e, fsUnderline, AOn); });
+  if (AUpdate) changeSelected(etNone, true, [&](TEditTextData& e) { SetStyleBit(e, fsUnderline, AOn); });
 }
 
 void TFontTextEditor::changeStrikeLine(bool AOn, bool AUpdate) {
   FIsStrikeLine = AOn;
-  if (!AUpdate) return;
-  int32_t first = 0, last = 0;
-  if (!getSelectRange(first, last)) return;
-  changeRange(first, OverBreak(*FTextList, last), etNone, true,
-              [&](TEditTextData& e) { SetStyleBit(e, fsStrikeOut, AOn); });
+  if (AUpdate) changeSelected(etNone, true, [&](TEditTextData& e) { SetStyleBit(e, fsStrikeOut, AOn); });
 }
 
 // ---------------------------------------------------------------------------
@@ -253,9 +244,7 @@ void TFontTextEditor::changeColor(int32_t ARed, int32_t AGreen, int32_t ABlue, b
   FFontColor.G = g;
   FFontColor.B = b;
   if (!AUpdate) return;
-  int32_t first = 0, last = 0;
-  if (!getSelectRange(first, last)) return;
-  changeRange(first, OverBreak(*FTextList, last), etChangeColor, false, [&](TEditTextData& e) {
+  changeSelected(etChangeColor, false, [&](TEditTextData& e) {
     e.FStyleData.color.R = r;
     e.FStyleData.color.G = g;
     e.FStyleData.color.B = b;

@@ -314,16 +314,7 @@ bool TFontTextEditor::undo() {
   if (FUndoMngr->getUndoCount() == 0) return false;
   STextUndoResult r;
   const bool done = FUndoMngr->Undo(*FTextList, r);
-  FCurIdx = std::clamp(r.FCaret, 0, FTextList->Count());
-  if (r.FHasSelection && r.FSelEnd >= r.FSelStart) {
-    setSelect(r.FSelStart, r.FSelEnd);
-    FCaretType.add(ctSelectRange);
-  } else {
-    setSelect(0, -1);
-    FCaretType.remove(ctSelectRange);
-  }
-  FSelectStartIdx = -1;
-  updateLayout();
+  showUndoResult(r, false);
   return done;
 }
 
@@ -331,10 +322,18 @@ bool TFontTextEditor::redo() {
   if (FUndoMngr->getRedoCount() == 0) return false;
   STextUndoResult r;
   const bool done = FUndoMngr->Redo(*FTextList, r);
+  showUndoResult(r, true);
+  return done;
+}
+
+void TFontTextEditor::showUndoResult(const STextUndoResult& AResult, bool ABuildGlyphs) {
+  const STextUndoResult& r = AResult;
   FCurIdx = std::clamp(r.FCaret, 0, FTextList->Count());
   if (r.FHasSelection && r.FSelEnd >= r.FSelStart) {
-    // The entries put back were copied before their glyphs were built.
-    (void)BuildCharGlyphs(FTextList.get(), r.FSelStart, r.FSelEnd, FTextList->FMask);
+    // The entries put back by a redo were copied before their glyphs were
+    // built.
+    if (ABuildGlyphs)
+      (void)BuildCharGlyphs(FTextList.get(), r.FSelStart, r.FSelEnd, FTextList->FMask);
     setSelect(r.FSelStart, r.FSelEnd);
     FCaretType.add(ctSelectRange);
   } else {
@@ -343,7 +342,6 @@ bool TFontTextEditor::redo() {
   }
   FSelectStartIdx = -1;
   updateLayout();
-  return done;
 }
 
 int32_t TFontTextEditor::getUndoCount() const {

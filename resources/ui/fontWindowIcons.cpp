@@ -21,32 +21,11 @@ namespace {
 using icontool::Inside;
 using icontool::Picture;
 using icontool::Rgba;
+using icontool::Stroke;
+using icontool::Triangle;
 
 constexpr int kSide = 20;
 constexpr Rgba kInk{40, 40, 40, 255};
-
-// The segment from a to b, w wide, with round ends.
-Inside Stroke(float ax, float ay, float bx, float by, float w) {
-  return [=](float x, float y) {
-    const float dx = bx - ax, dy = by - ay;
-    const float len2 = dx * dx + dy * dy;
-    float t = len2 > 0 ? ((x - ax) * dx + (y - ay) * dy) / len2 : 0.0f;
-    t = std::clamp(t, 0.0f, 1.0f);
-    const float px = ax + t * dx - x, py = ay + t * dy - y;
-    return px * px + py * py < w * w / 4.0f;
-  };
-}
-
-Inside Triangle(float ax, float ay, float bx, float by, float cx, float cy) {
-  return [=](float x, float y) {
-    const float d1 = (x - bx) * (ay - by) - (ax - bx) * (y - by);
-    const float d2 = (x - cx) * (by - cy) - (bx - cx) * (y - cy);
-    const float d3 = (x - ax) * (cy - ay) - (cx - ax) * (y - ay);
-    const bool neg = d1 < 0 || d2 < 0 || d3 < 0;
-    const bool pos = d1 > 0 || d2 > 0 || d3 > 0;
-    return !(neg && pos);
-  };
-}
 
 // The right half of a ring about (cx, cy), from x = cx on.
 Inside Bowl(float cx, float cy, float r, float w) {

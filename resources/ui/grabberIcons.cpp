@@ -23,6 +23,8 @@ namespace {
 using icontool::Inside;
 using icontool::Picture;
 using icontool::Rgba;
+using icontool::Stroke;
+using icontool::Triangle;
 
 constexpr int kSide = 21;
 
@@ -40,30 +42,6 @@ Inside Frame(float x0, float y0, float x1, float y1, float w) {
 
 Inside Disc(float cx, float cy, float r) {
   return [=](float x, float y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) < r * r; };
-}
-
-// The segment from a to b, w wide, with round ends.
-Inside Stroke(float ax, float ay, float bx, float by, float w) {
-  return [=](float x, float y) {
-    const float dx = bx - ax, dy = by - ay;
-    const float len2 = dx * dx + dy * dy;
-    float t = len2 > 0 ? ((x - ax) * dx + (y - ay) * dy) / len2 : 0.0f;
-    t = std::clamp(t, 0.0f, 1.0f);
-    const float px = ax + t * dx - x, py = ay + t * dy - y;
-    return px * px + py * py < w * w / 4.0f;
-  };
-}
-
-// The triangle a, b, c (either winding).
-Inside Triangle(float ax, float ay, float bx, float by, float cx, float cy) {
-  return [=](float x, float y) {
-    const float d1 = (x - bx) * (ay - by) - (ax - bx) * (y - by);
-    const float d2 = (x - cx) * (by - cy) - (bx - cx) * (y - cy);
-    const float d3 = (x - ax) * (cy - ay) - (cx - ax) * (y - ay);
-    const bool neg = d1 < 0 || d2 < 0 || d3 < 0;
-    const bool pos = d1 > 0 || d2 > 0 || d3 > 0;
-    return !(neg && pos);
-  };
 }
 
 Inside Outlined(Inside Outer, Inside Inner) {

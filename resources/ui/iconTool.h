@@ -7,6 +7,7 @@
 //                          checking that each decodes to what draw gives
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -100,6 +101,30 @@ struct IconSet {
   // The drawing of icon k, as Picture::Bgra gives it.
   std::function<std::vector<uint8_t>(size_t)> draw;
 };
+
+// The segment from a to b, w wide, with round ends.
+inline Inside Stroke(float ax, float ay, float bx, float by, float w) {
+  return [=](float x, float y) {
+    const float dx = bx - ax, dy = by - ay;
+    const float len2 = dx * dx + dy * dy;
+    float t = len2 > 0 ? ((x - ax) * dx + (y - ay) * dy) / len2 : 0.0f;
+    t = std::clamp(t, 0.0f, 1.0f);
+    const float px = ax + t * dx - x, py = ay + t * dy - y;
+    return px * px + py * py < w * w / 4.0f;
+  };
+}
+
+// The triangle a, b, c (either winding).
+inline Inside Triangle(float ax, float ay, float bx, float by, float cx, float cy) {
+  return [=](float x, float y) {
+    const float d1 = (x - bx) * (ay - by) - (ax - bx) * (y - by);
+    const float d2 = (x - cx) * (by - cy) - (bx - cx) * (y - cy);
+    const float d3 = (x - ax) * (cy - ay) - (cx - ax) * (y - ay);
+    const bool neg = d1 < 0 || d2 < 0 || d3 < 0;
+    const bool pos = d1 > 0 || d2 > 0 || d3 > 0;
+    return !(neg && pos);
+  };
+}
 
 inline int DrawAll(const IconSet& S, const std::string& Dir) {
   for (size_t k = 0; k < S.icons.size(); ++k) {

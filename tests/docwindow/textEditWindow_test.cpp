@@ -31,6 +31,7 @@
 #include "support/textSession.h"
 #include "support/windowReplay.h"
 #include "support/windowDoubles.h"
+#include "tests/docwindow/paperPointer.h"
 #include "tests/replay/sameDocumentReplay.h"
 
 namespace textEditWindow_test {
@@ -83,8 +84,9 @@ std::u16string Characters(const TFontList& AList) {
   return s;
 }
 
-class TextEditWindow : public ::testing::Test {
+class TextEditWindow : public ::testing::Test, public testsupport::CPaperPointer {
  protected:
+  TDrawWindow& PointerWindow() override { return *window; }
   void SetUp() override {
     FOldEditor = TextEditorFactory();
     FOldFontWindow = FontWindowFactory();
@@ -115,30 +117,6 @@ class TextEditWindow : public ::testing::Test {
   int32_t undoCount() { return paper().__getUndoMngr()->getUndoCnt(); }
   CEventMngr& recorder() { return *paper().__getEventMngr(); }
   uint32_t events() { return recorder().getEventCnt(); }
-  TPoint View(sFPos APaper) {
-    const sFPos v = window->paperToView(APaper);
-    return TPoint{int32_t(std::lround(v.x)), int32_t(std::lround(v.y))};
-  }
-  void Hover(sFPos APaper) {
-    const TPoint v = View(APaper);
-    window->Input().FormMouseMove(0, v.x, v.y);
-  }
-  void Press(sFPos APaper) {
-    const TPoint v = View(APaper);
-    window->Input().FormMouseDown(TMouseButton::mbLeft, ssLeft, v.x, v.y);
-  }
-  void Drag(sFPos APaper) {
-    const TPoint v = View(APaper);
-    window->Input().FormMouseMove(ssLeft, v.x, v.y);
-  }
-  void Release(sFPos APaper) {
-    const TPoint v = View(APaper);
-    window->Input().FormMouseUp(TMouseButton::mbLeft, ssLeft, v.x, v.y);
-  }
-  void Click(sFPos APaper) {
-    Press(APaper);
-    Release(APaper);
-  }
   bool Send(ETextMessage AKind, uint16_t AKey = 0, uint32_t AShift = 0, char16_t ACh = 0) {
     last = STextMessage{};
     last.kind = AKind;

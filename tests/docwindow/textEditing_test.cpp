@@ -31,6 +31,7 @@
 #include "support/fakeFontEngine.h"
 #include "support/handText.h"
 #include "support/windowDoubles.h"
+#include "tests/docwindow/paperPointer.h"
 
 namespace textEditing_test {
 
@@ -256,8 +257,9 @@ class CTextTools final : public IDrawWindowTools {
   CToolWindow& FInput;
 };
 
-class TextEditing : public ::testing::Test {
+class TextEditing : public ::testing::Test, public testsupport::CPaperPointer {
  protected:
+  TDrawWindow& PointerWindow() override { return *window; }
   void SetUp() override {
     gScript = &script;
     FOldEditor = TextEditorFactory();
@@ -287,30 +289,6 @@ class TextEditing : public ::testing::Test {
   TPaper& paper() { return *window->paper(); }
   TFontTextEditor* editor() { return paper().CtmTextEditor(); }
   int32_t undoCount() { return paper().__getUndoMngr()->getUndoCnt(); }
-  TPoint View(sFPos APaper) {
-    const sFPos v = window->paperToView(APaper);
-    return TPoint{int32_t(std::lround(v.x)), int32_t(std::lround(v.y))};
-  }
-  void Press(sFPos APaper) {
-    const TPoint v = View(APaper);
-    window->Input().FormMouseDown(TMouseButton::mbLeft, ssLeft, v.x, v.y);
-  }
-  void Drag(sFPos APaper) {
-    const TPoint v = View(APaper);
-    window->Input().FormMouseMove(ssLeft, v.x, v.y);
-  }
-  void Release(sFPos APaper) {
-    const TPoint v = View(APaper);
-    window->Input().FormMouseUp(TMouseButton::mbLeft, ssLeft, v.x, v.y);
-  }
-  void Click(sFPos APaper) {
-    Press(APaper);
-    Release(APaper);
-  }
-  void Hover(sFPos APaper) {
-    const TPoint v = View(APaper);
-    window->Input().FormMouseMove(0, v.x, v.y);
-  }
   bool Send(ETextMessage AKind, uint16_t AKey = 0, uint32_t AShift = 0, char16_t ACh = 0) {
     STextMessage m;
     m.kind = AKind;

@@ -25,8 +25,15 @@
 #include "main/text/textEditorGeometry.h"
 #include "support/fakeFontEngine.h"
 #include "support/qtApp.h"
+#include "textEditEvents.h"
 
 namespace textComposition_test {
+
+using testsupport::Click;
+using testsupport::Commit;
+using testsupport::Preedit;
+using testsupport::Settle;
+using testsupport::Type;
 
 std::unique_ptr<TFontWindow2> MakeFontWindow(IDocumentWindow*) {
   return std::make_unique<TFontWindow2>();
@@ -50,51 +57,6 @@ class ScopedRealEditor {
   TTextEditorFactory FEditor;
   TFontWindowFactory FFontWindow;
 };
-
-void Settle() {
-  for (int i = 0; i < 3; ++i)
-    QCoreApplication::processEvents();
-}
-
-void Click(QWidget& AWidget, QPointF APos) {
-  QMouseEvent down(QEvent::MouseButtonPress, APos, AWidget.mapToGlobal(APos), Qt::LeftButton,
-                   Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(&AWidget, &down);
-  QMouseEvent up(QEvent::MouseButtonRelease, APos, AWidget.mapToGlobal(APos), Qt::LeftButton,
-                 Qt::NoButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(&AWidget, &up);
-}
-
-void Type(QWidget& AWidget, int AKey, const QString& AText) {
-  QKeyEvent down(QEvent::KeyPress, AKey, Qt::NoModifier, AText);
-  QCoreApplication::sendEvent(&AWidget, &down);
-  QKeyEvent up(QEvent::KeyRelease, AKey, Qt::NoModifier, AText);
-  QCoreApplication::sendEvent(&AWidget, &up);
-}
-
-// A preedit whose parts carry the formats given (start, length,
-// highlighted), with an optional commit.
-std::unique_ptr<QInputMethodEvent> Preedit(const QString& AText,
-                                           const std::vector<std::tuple<int, int, bool>>& AParts,
-                                           const QString& ACommit = QString()) {
-  QList<QInputMethodEvent::Attribute> attributes;
-  for (const auto& [start, length, highlighted] : AParts) {
-    QTextCharFormat format;
-    format.setFontUnderline(true);
-    if (highlighted) format.setBackground(Qt::darkBlue);
-    attributes.append(
-        QInputMethodEvent::Attribute(QInputMethodEvent::TextFormat, start, length, format));
-  }
-  auto e = std::make_unique<QInputMethodEvent>(AText, attributes);
-  if (!ACommit.isNull()) e->setCommitString(ACommit);
-  return e;
-}
-
-std::unique_ptr<QInputMethodEvent> Commit(const QString& AText) {
-  auto e = std::make_unique<QInputMethodEvent>();
-  e->setCommitString(AText);
-  return e;
-}
 
 class TextComposition : public ::testing::Test {
  protected:

@@ -30,8 +30,15 @@
 #include "main/system/virtualKeys.h"
 #include "main/text/textEditor.h"
 #include "support/qtApp.h"
+#include "textEditEvents.h"
 
 namespace textInput_test {
+
+using testsupport::Click;
+using testsupport::Commit;
+using testsupport::Preedit;
+using testsupport::Settle;
+using testsupport::Type;
 
 // ---- The recording editor and font window
 
@@ -141,51 +148,6 @@ class ScopedTextFactories {
 };
 
 // ---- Events
-
-void Settle() {
-  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-}
-
-void Click(QWidget& AWidget, QPointF APos) {
-  QMouseEvent down(QEvent::MouseButtonPress, APos, AWidget.mapToGlobal(APos), Qt::LeftButton,
-                   Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(&AWidget, &down);
-  QMouseEvent up(QEvent::MouseButtonRelease, APos, AWidget.mapToGlobal(APos), Qt::LeftButton,
-                 Qt::NoButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(&AWidget, &up);
-}
-
-void Type(QWidget& AWidget, int AKey, const QString& AText,
-          Qt::KeyboardModifiers AModifiers = Qt::NoModifier) {
-  QKeyEvent down(QEvent::KeyPress, AKey, AModifiers, AText);
-  QCoreApplication::sendEvent(&AWidget, &down);
-  QKeyEvent up(QEvent::KeyRelease, AKey, AModifiers, AText);
-  QCoreApplication::sendEvent(&AWidget, &up);
-}
-
-// A preedit whose parts carry the formats given (start, length,
-// highlighted), with an optional commit.
-std::unique_ptr<QInputMethodEvent> Preedit(const QString& AText,
-                          const std::vector<std::tuple<int, int, bool>>& AParts,
-                          const QString& ACommit = QString()) {
-  QList<QInputMethodEvent::Attribute> attributes;
-  for (const auto& [start, length, highlighted] : AParts) {
-    QTextCharFormat format;
-    format.setFontUnderline(true);
-    if (highlighted) format.setBackground(Qt::darkBlue);
-    attributes.append(
-        QInputMethodEvent::Attribute(QInputMethodEvent::TextFormat, start, length, format));
-  }
-  auto e = std::make_unique<QInputMethodEvent>(AText, attributes);
-  if (!ACommit.isNull()) e->setCommitString(ACommit);
-  return e;
-}
-
-std::unique_ptr<QInputMethodEvent> Commit(const QString& AText) {
-  auto e = std::make_unique<QInputMethodEvent>();
-  e->setCommitString(AText);
-  return e;
-}
 
 bool Has(const std::string& ACall) {
   return std::find(gCalls.begin(), gCalls.end(), ACall) != gCalls.end();
