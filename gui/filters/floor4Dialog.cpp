@@ -120,7 +120,7 @@ TFormFloor4::TFormFloor4(QWidget* AOwner)
     FSourceSize[i] = sSize{kFloorTextureSide, kFloorTextureSide};
   }
 
-  struct SRowSpec {
+  struct SRowLayout {
     TFilterNumRow* row;
     const char* caption;
     const char* unit;
@@ -129,7 +129,7 @@ TFormFloor4::TFormFloor4(QWidget* AOwner)
   };
   // The form's defaults are the values the program starts with.
   const SFloorDialogValues d;
-  const SRowSpec rows[] = {
+  const SRowLayout rows[] = {
       {&X, "&X", "", 16, 244, 208, -999, 999, float(d.x)},
       {&Y, "&Y", "", 16, 284, 208, -100, 100, float(d.y)},
       {&Z, "&Z", "", 16, 324, 208, -999, 999, float(d.z)},
@@ -140,10 +140,10 @@ TFormFloor4::TFormFloor4(QWidget* AOwner)
       {&D, "距離(&D)", "", 240, 324, 112, 0, 100, float(d.maxfar)},
       {&O, "不透明度(&O)", "", 240, 364, 112, 0, 100, float(d.alpha)},
   };
-  for (const SRowSpec& spec : rows) {
-    SetupFilterNumRow(*this, *spec.row, this, spec.caption, spec.unit, spec.left, spec.top,
-                      spec.width, spec.min, spec.max, spec.value, 4);
-    PlaceFilterNumRow(*spec.row, spec.left, spec.top, 64, 40, 16, spec.width);
+  for (const SRowLayout& layout : rows) {
+    SetupFilterNumRow(*this, *layout.row, this, layout.caption, layout.unit, layout.left,
+                      layout.top, layout.width, layout.min, layout.max, layout.value, 4);
+    PlaceFilterNumRow(*layout.row, layout.left, layout.top, 64, 40, 16, layout.width);
   }
   fl4::FoldRow(X, 50);
   fl4::FoldRow(Z, 50);
@@ -173,14 +173,16 @@ TFormFloor4::TFormFloor4(QWidget* AOwner)
   Btn4->setGeometry(72, 90, 60, 22);
   ChkR->setChecked(d.texOn[0]);
   ChkF->setChecked(d.texOn[1]);
-  for (QAbstractButton* button :
-       std::initializer_list<QAbstractButton*>{ChkI, RadC, RadT, ChkL, ChkR, Btn1, Btn2, ChkF, Btn3, Btn4})
+  for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
+           ChkI, RadC, RadT, ChkL, ChkR, Btn1, Btn2, ChkF, Btn3, Btn4})
     BindChange(*button);
   UpdateFogColorEnabled();
   UpdateTextureButtons();
 }
 
-void TFormFloor4::UpdateFogColorEnabled() { FCell->setEnabled(RadC->isChecked()); }
+void TFormFloor4::UpdateFogColorEnabled() {
+  FCell->setEnabled(RadC->isChecked());
+}
 
 void TFormFloor4::UpdateTextureButtons() {
   const bool roof = ChkR->isChecked();
@@ -229,7 +231,9 @@ SFloorDialogValues TFormFloor4::Values() const {
   return v;
 }
 
-void TFormFloor4::ReadControls() { FloorParamFromValues(Values(), FSourceSize, FCurParam.sfloor); }
+void TFormFloor4::ReadControls() {
+  FloorParamFromValues(Values(), FSourceSize, FCurParam.sfloor);
+}
 
 void TFormFloor4::LoadLastParams() {
   // The controls keep the form's defaults; only the textures (from the layer
@@ -237,7 +241,8 @@ void TFormFloor4::LoadLastParams() {
   if (FltMngr != nullptr && FltMngr->FlowImage() != nullptr) {
     const int32_t dpi = fl4::DocumentResolution(*FltMngr);
     for (int32_t i = 0; i < 2; ++i)
-      (void)SetTexture(i, FltMngr->FlowImage()->Image(), std::u16string(), dpi, FltMngr->MaskRect());
+      (void)SetTexture(i, FltMngr->FlowImage()->Image(), std::u16string(), dpi,
+                       FltMngr->MaskRect());
   }
   SetPreviewChecked(Floor4Last().preview);
 }
@@ -261,11 +266,10 @@ bool TFormFloor4::LoadTextureFile(int32_t AIndex, const std::string& APath) {
   // bits.
   static_assert(kImkMaxDecodeSide <= 0xFFFF);
   const QString path = QString::fromStdString(APath);
-  if (image == nullptr ||
-      !SetTexture(AIndex, *image, path.toStdU16String(), dpi,
-                  sRect{{{0, 0, image->Width(), image->Height()}}})) {
-    ShowWarningBox(QString::fromUtf8("画像ファイルを開くことができませんでした\r    path = ") + path,
-                   this);
+  if (image == nullptr || !SetTexture(AIndex, *image, path.toStdU16String(), dpi,
+                                      sRect{{{0, 0, image->Width(), image->Height()}}})) {
+    ShowWarningBox(
+        QString::fromUtf8("画像ファイルを開くことができませんでした\r    path = ") + path, this);
     return false;
   }
   (AIndex == 0 ? FRoofTex : FFloorTex) = true;
